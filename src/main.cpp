@@ -1,0 +1,18 @@
+// testfile: leave "test.txt" holding exactly "TEST" in the working directory.
+// Exit status 0 when the file was written, 1 when it was not. Prints nothing.
+
+#include <stdio.h> // not <cstdio>: libstdc++'s wrapper does not build against musl's headers
+
+int main()
+{
+    FILE *file = fopen("test.txt", "w");
+    if (file == nullptr)
+        return 1;
+
+    // The bytes sit in the stream's buffer until the flush; a full volume shows up
+    // there, and not every C runtime reports it again from fclose.
+    bool written = fwrite("TEST", 1, 4, file) == 4;
+    written = fflush(file) == 0 && written;
+    written = fclose(file) == 0 && written;
+    return written ? 0 : 1;
+}
