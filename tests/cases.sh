@@ -37,7 +37,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/testfile.XXXXXX")
 volume=
 cleanup() {
     cd /
-    [ -z "$volume" ] || umount "$volume"
+    # Lazily, should a lingering process still hold it.
+    [ -z "$volume" ] || umount "$volume" || umount -l "$volume"
     chmod -R u+w "$work"
     rm -rf "$work"
 }
@@ -55,7 +56,7 @@ file_size_limit=
 
 # older_file: a hundred bytes in four lines, longer than what the program writes.
 older_file() {
-    printf 'line %02d of an older test file\n' 1 2 3 4 | head -c 100 >test.txt
+    printf 'line %02d of an older file\n' 1 2 3 4 >test.txt
 }
 
 # linux_only WHAT: the case rests on WHAT, which Windows lacks; say so, do not pass it.
@@ -141,9 +142,10 @@ expect() {
     [ -z "$problems" ] || fail "$problems"
 }
 
-# Empty, blank, spaced, multi-line, option-like, glob-like, not UTF-8, and long.
+# Empty, blank, spaced, multi-line, option-like, glob-like, not UTF-8, long, and many.
 run_with_odd_arguments() {
-    run '' ' ' 'a b' "$(printf 'x\ny')" -- - --help '/?' '*' "$(printf '\377')" "$(printf '%04000d' 0)"
+    # shellcheck disable=SC2046 # split on purpose: five hundred more arguments
+    run '' ' ' 'a b' "$(printf 'x\ny')" -- - --help '/?' '*' "$(printf '\377')" "$(printf '%04000d' 0)" $(seq 500)
 }
 
 # --- Cases --------------------------------------------------------------------
