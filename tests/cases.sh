@@ -20,11 +20,7 @@ case $program in
 esac
 skipped=77 # the SKIP_RETURN_CODE the tests are registered with
 
-if [ "$(id -u)" -eq 0 ]; then
-    as_user='setpriv --reuid=65534 --regid=65534 --clear-groups'
-else
-    as_user=
-fi
+. "$(dirname "$0")/unprivileged.sh"
 
 fail() {
     echo "FAIL $case_name:$1" >&2
@@ -95,7 +91,7 @@ snapshot() {
 # and output. The output reaches its files through FIFOs, so a file-size limit
 # on the program cannot hide what it prints.
 run() {
-    [ -z "$as_user" ] || chown -R 65534:65534 .
+    [ -z "$as_user" ] || chown -R "$unprivileged" .
     before=$(snapshot)
     mkfifo "$work/out.fifo" "$work/err.fifo"
     cat "$work/out.fifo" >"$work/out" &

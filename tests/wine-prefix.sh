@@ -1,22 +1,18 @@
 #!/bin/sh
 # usage: wine-prefix.sh create|remove
 # Makes, or takes away, the Wine prefix in WINEPREFIX that the cases run in. It
-# belongs to the user the cases run the program as (nobody under root, as in
-# cases.sh): Wine runs only in a prefix of one's own.
+# belongs to the user the cases run the program as (nobody under root, see
+# unprivileged.sh): Wine runs only in a prefix of one's own.
 
 set -eu
 
-if [ "$(id -u)" -eq 0 ]; then
-    as_user='setpriv --reuid=65534 --regid=65534 --clear-groups'
-else
-    as_user=
-fi
+. "$(dirname "$0")/unprivileged.sh"
 
 case $1 in
 create)
     rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
-    [ -z "$as_user" ] || chown 65534:65534 "$WINEPREFIX"
+    [ -z "$as_user" ] || chown "$unprivileged" "$WINEPREFIX"
     # No Mono or Gecko: nothing here needs them and they cannot be fetched.
     WINEDLLOVERRIDES='mscoree,mshtml=' $as_user wineboot --init </dev/null
     ;;
