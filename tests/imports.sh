@@ -14,11 +14,11 @@ echo "$headers" | grep -Eq '^Subsystem[[:space:]]+0+3[[:space:]]' || problems="$
 dlls=$(echo "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p')
 [ -n "$dlls" ] || problems="$problems no imported DLLs found;"
 for dll in $dlls; do
-    case $(echo "$dll" | tr 'A-Z' 'a-z') in
+    case $(echo "$dll" | tr '[:upper:]' '[:lower:]') in
     kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-crt-*.dll) ;;
     *) problems="$problems imports $dll;" ;;
     esac
 done
 
-echo "imports: $(echo $dlls)"
+echo "imports: $(echo "$dlls" | tr '\n' ' ')"
 [ -z "$problems" ] || { echo "FAIL:$problems" >&2; exit 1; }

@@ -6,6 +6,7 @@
 
 set -eu
 
+# shellcheck source=unprivileged.sh
 . "$(dirname "$0")/unprivileged.sh"
 
 case $1 in
