@@ -48,6 +48,7 @@ trap 'exit 1' HUP INT TERM
 chmod 755 "$work"
 cp "$program" "$work/"
 program=$work/${program##*/}
+chmod 755 "$program"
 
 # fresh_directory: an empty working directory for the next run.
 fresh_directory() {
