@@ -35,15 +35,19 @@ git clone -q "$root" "$second"
 (unset SOURCE_DATE_EPOCH; umask 022; TZ=UTC "$first/scripts/release" "$scratch/dist-first")
 (unset SOURCE_DATE_EPOCH; umask 077; TZ=Pacific/Chatham "$second/scripts/release" "$scratch/dist-second")
 
-(cd "$scratch/dist-first" && ls) >"$scratch/first.list"
-(cd "$scratch/dist-second" && ls) >"$scratch/second.list"
-diff "$scratch/first.list" "$scratch/second.list" || fail "the two runs made different sets of files"
-for file in $(cat "$scratch/first.list"); do
-    cmp "$scratch/dist-first/$file" "$scratch/dist-second/$file" || fail "$file differs between the runs"
+# contents DIR: the names in DIR and below it, sorted, on one line.
+contents() {
+    (cd "$1" && find . -mindepth 1 -printf '%P\n' | sort | tr '\n' ' ')
+}
+
+[ "$(contents "$scratch/dist-first")" = "$(contents "$scratch/dist-second")" ] ||
+    fail "the two runs made different sets of files"
+for file in "$scratch/dist-first"/*; do
+    cmp "$file" "$scratch/dist-second/${file##*/}" || fail "${file##*/} differs between the runs"
 done
-echo "reproducible: $(wc -l <"$scratch/first.list") files, the same in both runs"
+echo "reproducible: the same files, bit for bit, from both runs: $(contents "$scratch/dist-first")"
 dist=$scratch/dist-first
-version=$(sed -n 's/^testfile_\(.*\)_amd64\.deb$/\1/p' "$scratch/first.list")
+version=$(contents "$dist" | sed -n 's/.*testfile_\([^_ ]*\)_amd64\.deb.*/\1/p')
 [ -n "$version" ] || fail "no amd64 package"
 
 # --- As downloaded ------------------------------------------------------------------
@@ -64,8 +68,8 @@ probe() {
     (cd "$dir" && "$@") >"$dir.out" 2>&1 </dev/null || status=$?
     [ "$status" -eq 0 ] || fail "$*: exit status $status"
     [ ! -s "$dir.out" ] || fail "$*: printed $(head -c 200 "$dir.out")"
-    [ "$(ls -A "$dir")" = test.txt ] && [ "$(cat "$dir/test.txt")" = TEST ] &&
-        [ "$(wc -c <"$dir/test.txt")" -eq 4 ] || fail "$*: test.txt does not hold TEST"
+    [ "$(contents "$dir")" = "test.txt " ] || fail "$*: left $(contents "$dir")"
+    [ "$(od -An -c "$dir/test.txt" | tr -d ' ')" = TEST ] || fail "$*: test.txt does not hold TEST"
 }
 
 unpacked=$scratch/unpacked
@@ -73,15 +77,15 @@ mkdir "$unpacked"
 for arch in x86_64 aarch64; do
     name=testfile-$version-$arch-linux
     tar -C "$unpacked" -xzf "$download/$name.tar.gz"
-    [ "$(cd "$unpacked/$name" && ls)" = "$(printf '%s\n' LICENSE README.md testfile testfile.1)" ] ||
-        fail "$name.tar.gz holds $(cd "$unpacked/$name" && ls | tr '\n' ' ')"
+    [ "$(contents "$unpacked/$name")" = "LICENSE README.md testfile testfile.1 " ] ||
+        fail "$name.tar.gz holds $(contents "$unpacked/$name")"
 done
 probe "$unpacked/testfile-$version-x86_64-linux/testfile"
 probe qemu-aarch64 "$unpacked/testfile-$version-aarch64-linux/testfile"
 name=testfile-$version-x86_64-windows
 (cd "$unpacked" && unzip -q "$download/$name.zip")
-[ "$(cd "$unpacked/$name" && ls)" = "$(printf '%s\n' LICENSE README.md testfile.exe)" ] ||
-    fail "$name.zip holds $(cd "$unpacked/$name" && ls | tr '\n' ' ')"
+[ "$(contents "$unpacked/$name")" = "LICENSE README.md testfile.exe " ] ||
+    fail "$name.zip holds $(contents "$unpacked/$name")"
 
 for deb in amd64:x86_64 arm64:aarch64; do
     dpkg-deb -x "$download/testfile_${version}_${deb%:*}.deb" "$unpacked/deb-${deb%:*}"
