@@ -30,9 +30,11 @@ fail() {
 
 first=$scratch/first/testfile
 second=$scratch/a/longer/path/to/the/second/testfile
+# The second clone is made after the first run, so that not even its files'
+# times are the first's.
 git clone -q "$root" "$first"
-git clone -q "$root" "$second"
 (unset SOURCE_DATE_EPOCH; umask 022; TZ=UTC "$first/scripts/release" "$scratch/dist-first")
+git clone -q "$root" "$second"
 (unset SOURCE_DATE_EPOCH; umask 077; TZ=Pacific/Chatham "$second/scripts/release" "$scratch/dist-second")
 
 # contents DIR: the names in DIR and below it, sorted, on one line.
