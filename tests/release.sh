@@ -44,9 +44,11 @@ contents() {
 
 [ "$(contents "$scratch/dist-first")" = "$(contents "$scratch/dist-second")" ] ||
     fail "the two runs made different sets of files"
+differ=
 for file in "$scratch/dist-first"/*; do
-    cmp "$file" "$scratch/dist-second/${file##*/}" || fail "${file##*/} differs between the runs"
+    cmp -s "$file" "$scratch/dist-second/${file##*/}" || differ="$differ ${file##*/}"
 done
+[ -z "$differ" ] || fail "these differ between the runs:$differ"
 echo "reproducible: the same files, bit for bit, from both runs: $(contents "$scratch/dist-first")"
 dist=$scratch/dist-first
 version=$(contents "$dist" | sed -n 's/.*testfile_\([^_ ]*\)_amd64\.deb.*/\1/p')
