@@ -1,7 +1,8 @@
 #!/bin/sh
-# Black-box cases for testfile. Each case runs the program once, as a child
-# process in a fresh working directory, and checks what an observer sees: the
-# exit status, both output streams, and what stands under test.txt afterwards.
+# Black-box cases for testfile. Each case runs the program as a child process
+# in a fresh working directory (once, or once for each injected fault), and
+# checks what an observer sees: the exit status, both output streams, and what
+# stands under test.txt afterwards.
 #
 # usage: cases.sh CASE PROGRAM [EMULATOR...]
 #

@@ -12,6 +12,10 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+for tool in lintian:lintian unzip:unzip qemu-aarch64:qemu-user dpkg:dpkg; do
+    command -v "${tool%:*}" >/dev/null ||
+        { echo "tests/release.sh: needs ${tool%:*} (Debian package ${tool#*:})" >&2; exit 2; }
+done
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/testfile-release-check.XXXXXX")
 installed=
 cleanup() {
@@ -60,6 +64,11 @@ download=$scratch/download
 mkdir "$download"
 cp "$dist"/* "$download/"
 (cd "$download" && sha256sum -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS"
+# As the README tells: only some of the files downloaded.
+mkdir "$scratch/some"
+cp "$dist/SHA256SUMS" "$dist/testfile-$version-x86_64-linux.tar.gz" "$scratch/some/"
+(cd "$scratch/some" && sha256sum -c SHA256SUMS --ignore-missing) ||
+    fail "sha256sum -c SHA256SUMS --ignore-missing, beside one file"
 
 lintian --fail-on error,warning "$dist"/*.deb || fail "lintian"
 echo "lintian: no error or warning"
