@@ -62,21 +62,21 @@ int main(int argc, char **argv)
         return 2;
     }
     int rounds = atoi(argv[1]), n = 0;
-    char **commands[max_commands];
-    for (int i = 2; i < argc; i++) {
-        if (i == 2 || strcmp(argv[i - 1], "--") == 0) {
-            if (n == max_commands) {
-                fprintf(stderr, "interleave: at most %d commands\n", max_commands);
-                return 2;
-            }
-            commands[n++] = &argv[i];
-        }
-    }
-    for (int i = 3; i < argc; i++)
-        if (strcmp(argv[i], "--") == 0)
-            argv[i] = NULL;
     if (rounds < 1)
         return 2;
+    /* Each "--" ends one command's argument vector and starts the next's. */
+    char **commands[max_commands];
+    commands[n++] = &argv[2];
+    for (int i = 3; i + 1 < argc; i++) {
+        if (strcmp(argv[i], "--") != 0)
+            continue;
+        if (n == max_commands) {
+            fprintf(stderr, "interleave: at most %d commands\n", max_commands);
+            return 2;
+        }
+        argv[i] = NULL;
+        commands[n++] = &argv[i + 1];
+    }
 
     double *wall = calloc((size_t)(n * rounds), sizeof *wall);
     double *ratio = calloc((size_t)(n * rounds), sizeof *ratio);

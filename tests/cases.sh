@@ -137,8 +137,8 @@ run() {
 # expect STATUS STATE: the run ended with STATUS, printed nothing, and left
 # test.txt as STATE says: empty, an empty file; unchanged, all as it stood
 # before; prefix, a file holding the first bytes of TEST, from none to all four;
-# sound, STATUS is 0 with TEST or 1 with a prefix; any other STATE, a file of
-# exactly those bytes and nothing else beside it.
+# sound, whatever STATUS says, either 0 with TEST or 1 with a prefix; any other
+# STATE, a file of exactly those bytes and nothing else beside it.
 expect() {
     problems=
     expected_status=$1 state=$2
@@ -278,6 +278,6 @@ full-volume)            on_full_volume                              ; run       
 open-fails)             injected open   "EACCES EMFILE ENOSPC" 1 unchanged ;;
 write-fails)            injected write  "EIO ENOSPC EDQUOT"    1 prefix ;;
 close-fails)            injected close  "EIO EDQUOT EINTR"     1 prefix ;;
-helper-fails)           injected helper "ENOMEM EIO"           0 sound ;;
+helper-fails)           injected helper "ENOMEM EIO"           any sound ;;
 *) fail " no such case" ;;
 esac

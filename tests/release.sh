@@ -5,7 +5,7 @@
 # bit. Then checks those files as downloaded: the checksums, the packages'
 # lint, each archive's program, and the amd64 package installed and removed.
 #
-# usage: tests/release.sh [OUTDIR]   OUTDIR: keep the release there too
+# usage: tests/release.sh
 #
 # Needs root (dpkg -i) and what scripts/release needs, and lintian.
 
@@ -123,8 +123,3 @@ left=$(for file in $new; do [ ! -e "$file" ] || echo "$file"; done)
 [ -z "$left" ] || fail "dpkg -r left behind: $left"
 ! dpkg-query -W testfile >/dev/null 2>&1 || fail "dpkg still knows testfile after dpkg -r"
 echo "package: installs /usr/bin/testfile, which works; dpkg -r leaves nothing behind"
-
-if [ $# -gt 0 ]; then
-    mkdir -p "$1"
-    cp "$dist"/* "$1/"
-fi
