@@ -2,9 +2,14 @@
 # Black-box cases for testfile. Each case runs the program as a child process
 # in a fresh working directory (once, or once for each injected fault), and
 # checks what an observer sees: the exit status, both output streams, and what
-# stands under test.txt afterwards.
+# stands under test.txt afterwards. The table of cases is at the end.
 #
-# usage: cases.sh CASE PROGRAM [EMULATOR...]
+# usage: cases.sh --list                         the cases' names, one a line
+#        cases.sh CASE PROGRAM [EMULATOR...]     run one case
+#
+# Exit status: 0 passed; 1 the program broke the case; 77 the case does not
+# apply here, and says why; 99 the harness itself broke (a setup step failed),
+# which proves nothing about the program.
 #
 # Run as root, the program runs as the unprivileged user nobody: root, and Wine
 # run by root, write through the permissions that some cases depend on.
@@ -13,60 +18,92 @@
 
 set -eu
 
-case_name=$1 program=$2
-shift 2
-emulator=$*
-case $program in
-*.exe) platform=windows ;;
-*) platform=linux ;;
-esac
-skipped=77 # the SKIP_RETURN_CODE the tests are registered with
+usage() {
+    echo "usage: cases.sh --list | cases.sh CASE PROGRAM [EMULATOR...]" >&2
+    exit 2
+}
+[ $# -ge 1 ] || usage
 
 # shellcheck source=unprivileged.sh
 . "$(dirname "$0")/unprivileged.sh"
 
+# Every way out says which it is; any other exit is a command of the harness
+# that failed under set -e, and so a broken harness.
+verdict=
 context= # which of several runs in one case failed
 fail() {
-    echo "FAIL $case_name${context:+ ($context)}:$1" >&2
+    printf 'FAIL %s%s:%s\n' "$case_name" "${context:+ ($context)}" "$1" >&2
+    verdict=failed
     exit 1
 }
+skip() {
+    printf 'SKIP %s: %s\n' "$case_name" "$1"
+    verdict=skipped
+    exit 77 # the SKIP_RETURN_CODE the tests are registered with
+}
+broken() {
+    printf 'BROKEN %s: the harness could not %s\n' "$case_name" "$1" >&2
+    verdict=broken
+    exit 99
+}
+# must COMMAND...: a setup step; its failure is the harness's, not the program's.
+must() {
+    "$@" || broken "$*"
+}
 
-# The program and the case directory sit in a world-readable temporary folder,
-# which the unprivileged user can reach wherever the build tree is, whatever
-# the caller's umask.
-umask 022
-work=$(mktemp -d "${TMPDIR:-/tmp}/testfile.XXXXXX")
+work=
 volume=
 cleanup() {
     cd /
     # Lazily, should a lingering process still hold it.
-    [ -z "$volume" ] || umount "$volume" || umount -l "$volume"
-    chmod -R u+w "$work"
-    rm -rf "$work"
+    [ -z "$volume" ] || umount "$volume" || umount -l "$volume" || return
+    [ -z "$work" ] || { chmod -R u+w "$work" && rm -rf "$work"; }
 }
-trap cleanup EXIT
-trap 'exit 1' HUP INT TERM
-chmod 755 "$work"
-cp "$program" "$work/"
-program=$work/${program##*/}
-chmod 755 "$program"
+finish() {
+    status=$?
+    set +e
+    if ! cleanup; then
+        printf 'BROKEN %s: the harness could not clean up %s\n' "$case_name" "$work" >&2
+        status=99
+    elif [ "$status" -ne 0 ] && [ -z "$verdict" ]; then
+        printf 'BROKEN %s: a command of the harness failed (exit status %s)\n' "$case_name" "$status" >&2
+        status=99
+    fi
+    # For tests/mutants.sh, which runs the table through CTest and must tell
+    # a caught fault (1) from a skip (77) and a broken harness (99).
+    [ -z "${TESTFILE_STATUS_DIR:-}" ] || printf '%s\n' "$status" >"$TESTFILE_STATUS_DIR/$case_name"
+    exit "$status"
+}
+
+# prepare PROGRAM: the program and the case directory in a world-readable
+# temporary folder, which the unprivileged user can reach wherever the build
+# tree is, whatever the caller's umask.
+prepare() {
+    umask 022
+    work=$(mktemp -d "${TMPDIR:-/tmp}/testfile.XXXXXX") || broken "make a temporary folder in ${TMPDIR:-/tmp}"
+    must chmod 755 "$work"
+    must cp "$1" "$work/"
+    program=$work/${1##*/}
+    must chmod 755 "$program"
+    fresh_directory
+}
 
 # fresh_directory: an empty working directory for the next run.
 fresh_directory() {
     cd "$work"
     if [ -e case ]; then
-        chmod -R u+w case
-        rm -rf case
+        must chmod -R u+w case
+        must rm -rf case
     fi
-    mkdir case
+    must mkdir case
     cd case
 }
-fresh_directory
 
 # --- Conditions ---------------------------------------------------------------
 
 file_size_limit=
-tracer=
+trace_file=    # strace writes its trace here, when set
+trace_options= # and is given these options
 
 # older_file: a hundred bytes in four lines, longer than what the program writes.
 older_file() {
@@ -75,10 +112,7 @@ older_file() {
 
 # linux_only WHAT: the case rests on WHAT, which Windows lacks; say so, do not pass it.
 linux_only() {
-    if [ "$platform" != linux ]; then
-        echo "not applicable on $platform: it has no $1"
-        exit $skipped
-    fi
+    [ "$platform" = linux ] || skip "not applicable on $platform: it has no $1"
 }
 
 # size_limit BYTES: the program may not make a file longer than BYTES.
@@ -89,19 +123,13 @@ size_limit() {
 
 # on_full_volume: work in a tiny file system that is already full.
 on_full_volume() {
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "not run: mounting a small full volume needs root"
-        exit $skipped
-    fi
-    mkdir "$work/volume"
-    if ! error=$(mount -t tmpfs -o size=4k,mode=755 tmpfs "$work/volume" 2>&1); then
-        echo "not run: cannot mount a tmpfs here: $error"
-        exit $skipped
-    fi
+    [ "$(id -u)" -eq 0 ] || skip "not run: mounting a small full volume needs root"
+    must mkdir "$work/volume"
+    must mount -t tmpfs -o size=4k,mode=755 tmpfs "$work/volume"
     volume=$work/volume
     cd "$volume"
     cat /dev/zero >filler 2>/dev/null || true
-    [ "$(df -P . | awk 'NR == 2 { print $4 }')" -eq 0 ] || fail " the volume is not full"
+    [ "$(df -P . | awk 'NR == 2 { print $4 }')" -eq 0 ] || broken "fill the volume"
 }
 
 # What stands in the working directory: names, kinds, modes, owners, times, bytes.
@@ -115,23 +143,31 @@ snapshot() {
 # and output. The output reaches its files through FIFOs, so a file-size limit
 # (in bytes) on the program cannot hide what it prints.
 run() {
-    [ -z "$as_user" ] || chown -R "$unprivileged" .
+    [ -z "$as_user" ] || must chown -R "$unprivileged" .
     before=$(snapshot)
-    limit=
-    [ -z "$file_size_limit" ] || limit="prlimit --fsize=$file_size_limit"
-    mkfifo "$work/out.fifo" "$work/err.fifo"
+    must mkfifo "$work/out.fifo" "$work/err.fifo"
     cat "$work/out.fifo" >"$work/out" &
     cat "$work/err.fifo" >"$work/err" &
     set +e
     (
-        [ -z "$limit" ] || trap '' XFSZ # past the limit: a failed write, not a signal
-        # shellcheck disable=SC2086 # each prefix is a list of words
-        exec $limit $as_user $tracer $emulator "$program" "$@"
+        # From the inside out: the program, its emulator, the tracer, the
+        # user, the limit. The emulator is a list of words.
+        # shellcheck disable=SC2086
+        set -- $emulator "$program" "$@"
+        # shellcheck disable=SC2086
+        [ -z "$trace_file" ] || set -- strace -qq -o "$trace_file" $trace_options "$@"
+        # shellcheck disable=SC2086
+        [ -z "$as_user" ] || set -- $as_user "$@"
+        if [ -n "$file_size_limit" ]; then
+            trap '' XFSZ # past the limit: a failed write, not a signal
+            set -- prlimit --fsize="$file_size_limit" "$@"
+        fi
+        exec "$@"
     ) </dev/null >"$work/out.fifo" 2>"$work/err.fifo"
     status=$?
     set -e
     wait
-    rm "$work/out.fifo" "$work/err.fifo"
+    must rm "$work/out.fifo" "$work/err.fifo"
 }
 
 # expect STATUS STATE: the run ended with STATUS, printed nothing, and left
@@ -213,24 +249,22 @@ calls() {
 # run must end as expect STATUS STATE says.
 injected() {
     if [ "$platform" != linux ] || [ -n "$emulator" ]; then
-        echo "not applicable under ${emulator%% *}: strace would see the emulator's system calls, not the program's"
-        exit $skipped
+        skip "not applicable under ${emulator%% *}: strace would see the emulator's system calls, not the program's"
     fi
-    command -v strace >/dev/null || fail " needs strace (Debian package strace)"
+    command -v strace >/dev/null || broken "find strace (Debian package strace)"
     traces=$work/traces
-    mkdir "$traces"
-    [ -z "$as_user" ] || chown "$unprivileged" "$traces"
+    must mkdir "$traces"
+    [ -z "$as_user" ] || must chown "$unprivileged" "$traces"
 
     older_file
-    tracer="strace -qq -o $traces/sound"
+    trace_file=$traces/sound
     context="the traced run"
     run
     expect 0 TEST
     found=$(calls "$1" "$traces/sound")
     if [ -z "$found" ]; then
         [ "$1" = helper ] || fail " no $1 call on test.txt in the trace: $(cat "$traces/sound")"
-        echo "not applicable: this C library makes no other call for the stream"
-        exit $skipped
+        skip "not applicable: this C library makes no other call for the stream"
     fi
 
     while read -r name nth; do
@@ -238,11 +272,12 @@ injected() {
             context="$name call $nth failing with $error"
             fresh_directory
             older_file
-            tracer="strace -qq -o $traces/injected -e trace=$name -e inject=$name:error=$error:when=$nth"
+            trace_file=$traces/injected
+            trace_options="-e trace=$name -e inject=$name:error=$error:when=$nth"
             run
-            grep -q 'INJECTED' "$traces/injected" || fail " nothing was injected: $(cat "$traces/injected")"
+            grep -q 'INJECTED' "$traces/injected" || broken "inject the fault: $(cat "$traces/injected")"
             expect "$3" "$4"
-            echo "ok: $context, exit status $status"
+            printf 'ok: %s, exit status %s\n' "$context" "$status"
         done
     done <<EOF
 $found
@@ -256,28 +291,50 @@ run_with_odd_arguments() {
 }
 
 # --- Cases --------------------------------------------------------------------
-# One line each: the condition in a fresh working directory, the run, the outcome.
+# One line each: the name, then the condition in a fresh working directory, the
+# run, the outcome.
 
-case $case_name in
-no-file)                :                                           ; run                    ; expect 0 TEST ;;
-older-longer-file)      older_file                                  ; run                    ; expect 0 TEST ;;
-same-content)           printf TEST >test.txt                       ; run                    ; expect 0 TEST ;;
-one-argument)           :                                           ; run --help             ; expect 0 TEST ;;
-odd-arguments)          :                                           ; run_with_odd_arguments ; expect 0 TEST ;;
-name-is-directory)      mkdir test.txt; printf x >test.txt/kept     ; run                    ; expect 1 unchanged ;;
-read-only-file)         older_file; chmod a-w test.txt              ; run                    ; expect 1 unchanged ;;
-directory-not-writable) chmod a-w .                                 ; run                    ; expect 1 unchanged ;;
-link-to-full-device)    linux_only /dev/full; ln -s /dev/full test.txt ; run                 ; expect 1 unchanged ;;
-file-size-limit-0)      size_limit 0; older_file                    ; run                    ; expect 1 empty ;;
-file-size-limit-1)      size_limit 1; older_file                    ; run                    ; expect 1 T ;;
-file-size-limit-2)      size_limit 2; older_file                    ; run                    ; expect 1 TE ;;
-file-size-limit-3)      size_limit 3; older_file                    ; run                    ; expect 1 TES ;;
-file-size-limit-4)      size_limit 4; older_file                    ; run                    ; expect 0 TEST ;;
-full-volume)            on_full_volume                              ; run                    ; expect 1 empty ;;
+table() {
+    cat <<'EOF'
+no-file                 :                                              ; run                    ; expect 0 TEST
+older-longer-file       older_file                                     ; run                    ; expect 0 TEST
+same-content            printf TEST >test.txt                          ; run                    ; expect 0 TEST
+one-argument            :                                              ; run --help             ; expect 0 TEST
+odd-arguments           :                                              ; run_with_odd_arguments ; expect 0 TEST
+name-is-directory       mkdir test.txt; printf x >test.txt/kept        ; run                    ; expect 1 unchanged
+read-only-file          older_file; chmod a-w test.txt                 ; run                    ; expect 1 unchanged
+directory-not-writable  chmod a-w .                                    ; run                    ; expect 1 unchanged
+link-to-full-device     linux_only /dev/full; ln -s /dev/full test.txt ; run                    ; expect 1 unchanged
+file-size-limit-0       size_limit 0; older_file                       ; run                    ; expect 1 empty
+file-size-limit-1       size_limit 1; older_file                       ; run                    ; expect 1 T
+file-size-limit-2       size_limit 2; older_file                       ; run                    ; expect 1 TE
+file-size-limit-3       size_limit 3; older_file                       ; run                    ; expect 1 TES
+file-size-limit-4       size_limit 4; older_file                       ; run                    ; expect 0 TEST
+full-volume             on_full_volume                                 ; run                    ; expect 1 empty
 # The call that fails, found by its part in a traced run; the errors it fails with.
-open-fails)             injected open   "EACCES EMFILE ENOSPC" 1 unchanged ;;
-write-fails)            injected write  "EIO ENOSPC EDQUOT"    1 prefix ;;
-close-fails)            injected close  "EIO EDQUOT EINTR"     1 prefix ;;
-helper-fails)           injected helper "ENOMEM EIO"           any sound ;;
-*) fail " no such case" ;;
+open-fails              injected open   "EACCES EMFILE ENOSPC" 1 unchanged
+write-fails             injected write  "EIO ENOSPC EDQUOT"    1 prefix
+close-fails             injected close  "EIO EDQUOT EINTR"     1 prefix
+helper-fails            injected helper "ENOMEM EIO"           any sound
+EOF
+}
+
+if [ "$1" = --list ]; then
+    table | awk '!/^#/ && NF { print $1 }'
+    exit 0
+fi
+[ $# -ge 2 ] || usage
+case_name=$1 program=$2
+shift 2
+emulator=$*
+case $program in
+*.exe) platform=windows ;;
+*) platform=linux ;;
 esac
+body=$(table | awk -v name="$case_name" '$1 == name { sub(/^[^ ]+ +/, ""); print }')
+[ -n "$body" ] || { printf 'no such case: %s\n' "$case_name" >&2; exit 2; }
+
+trap finish EXIT
+trap 'exit 1' HUP INT TERM
+prepare "$program"
+eval "$body"

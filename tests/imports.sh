@@ -5,20 +5,25 @@
 
 set -eu
 
+[ $# -eq 2 ] || { echo "usage: imports.sh OBJDUMP PROGRAM.exe" >&2; exit 2; }
 headers=$("$1" -p "$2")
 problems=
-echo "$headers" | grep -q 'file format pei-x86-64' || problems="$problems not an x86-64 PE file;"
-echo "$headers" | grep -Eq '^Magic[[:space:]]+020b' || problems="$problems not PE32+;"
-echo "$headers" | grep -Eq '^Subsystem[[:space:]]+0+3[[:space:]]' || problems="$problems not a console program;"
+# has PATTERN: the headers have a line that matches PATTERN (extended).
+has() {
+    printf '%s\n' "$headers" | grep -Eq "$1"
+}
+has 'file format pei-x86-64' || problems="$problems not an x86-64 PE file;"
+has '^Magic[[:space:]]+020b' || problems="$problems not PE32+;"
+has '^Subsystem[[:space:]]+0+3[[:space:]]' || problems="$problems not a console program;"
 
-dlls=$(echo "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p')
+dlls=$(printf '%s\n' "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p')
 [ -n "$dlls" ] || problems="$problems no imported DLLs found;"
 for dll in $dlls; do
-    case $(echo "$dll" | tr '[:upper:]' '[:lower:]') in
+    case $(printf '%s\n' "$dll" | tr '[:upper:]' '[:lower:]') in
     kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-crt-*.dll) ;;
     *) problems="$problems imports $dll;" ;;
     esac
 done
 
-echo "imports: $(echo "$dlls" | tr '\n' ' ')"
-[ -z "$problems" ] || { echo "FAIL:$problems" >&2; exit 1; }
+printf 'imports: %s\n' "$(printf '%s\n' "$dlls" | tr '\n' ' ')"
+[ -z "$problems" ] || { printf 'FAIL:%s\n' "$problems" >&2; exit 1; }

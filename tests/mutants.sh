@@ -1,21 +1,27 @@
 #!/bin/sh
-# Proves the case table: builds the program with each fault below put in and
-# runs every case against each build. A fault that no case catches fails.
+# Proves the case table: builds the program with each fault below put in, runs
+# the whole table through CTest against each build, and fails if no case
+# catches a fault. A case that is skipped (77) has not caught it; a broken
+# harness (99, or no status at all) stops the run.
 #
-# usage: tests/mutants.sh [CMAKE-ARG...]   e.g. --toolchain cmake/musl.cmake
+# usage: tests/mutants.sh PRESET      e.g. default, musl, windows, aarch64
 
 set -eu
 
+[ $# -eq 1 ] || { echo "usage: tests/mutants.sh PRESET" >&2; exit 2; }
+preset=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/testfile-mutants.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 trap 'exit 1' HUP INT TERM
 
-# One build tree for all of them, from a copy of the sources: only main.cpp changes.
+# One build tree for all of them, from a copy of the sources: only main.cpp
+# changes. The lint is the default build's business, not the mutants'.
 mkdir "$scratch/source"
 (cd "$root" && git ls-files -z | xargs -0 cp --parents -t "$scratch/source")
-cmake -S "$scratch/source" -B "$scratch/build" -DBUILD_TESTING=OFF "$@" >/dev/null
-cases=$(sed -n 's/^\([a-z0-9-]*\)).*/\1/p' "$root/tests/cases.sh")
+build=$scratch/source/build/$preset
+(cd "$scratch/source" && cmake --preset "$preset" -DCMAKE_CXX_CLANG_TIDY= -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF) >/dev/null
+cases=$(sh "$root/tests/cases.sh" --list)
 
 uncaught=
 # mutant NAME SED-SCRIPT: the program with SED-SCRIPT applied to main.cpp.
@@ -25,18 +31,28 @@ mutant() {
         echo "FAIL $1: the change no longer applies to src/main.cpp" >&2
         exit 1
     fi
-    cmake --build "$scratch/build" >/dev/null
+    cmake --build "$build" >/dev/null
+    statuses=$scratch/statuses
+    rm -rf "$statuses"
+    mkdir "$statuses"
+    TESTFILE_STATUS_DIR=$statuses ctest --test-dir "$build" -j4 >"$scratch/ctest.log" 2>&1 || true
     caught=
     for case in $cases; do
-        # A case that says it does not apply here (77) has not caught it.
-        status=0
-        sh "$root/tests/cases.sh" "$case" "$scratch/build/testfile" >/dev/null 2>&1 || status=$?
-        [ "$status" -ne 1 ] || caught="$caught $case"
+        status=$(cat "$statuses/$case" 2>/dev/null || echo none)
+        case $status in
+        0 | 77) ;;
+        1) caught="$caught $case" ;;
+        *)
+            cat "$scratch/ctest.log" >&2
+            echo "FAIL $1: the harness is broken: case $case ended with status $status" >&2
+            exit 1
+            ;;
+        esac
     done
     if [ -n "$caught" ]; then
-        echo "$1: caught by$caught"
+        echo "$preset, $1: caught by$caught"
     else
-        echo "$1: NOT CAUGHT by any case"
+        echo "$preset, $1: NOT CAUGHT by any case"
         uncaught="$uncaught $1"
     fi
 }
@@ -48,6 +64,6 @@ mutant line-end          's/fwrite("TEST", 1, 4, file) == 4/fwrite("TEST\\n", 1,
 mutant append-mode       's/fopen("test.txt", "w")/fopen("test.txt", "a")/'
 
 if [ -n "$uncaught" ]; then
-    echo "FAIL: no case catches:$uncaught" >&2
+    echo "FAIL $preset: no case catches:$uncaught" >&2
     exit 1
 fi

@@ -5,19 +5,20 @@
 
 set -eu
 
+[ $# -eq 2 ] || { echo "usage: version-resource.sh PROGRAM.exe VERSION" >&2; exit 2; }
 strings=$(strings -el "$1")
 problems=
 
 # check KEY [VALUE]: the resource has KEY, with VALUE when one is given. Each
 # key is a string of its own, its value the next one.
 check() {
-    value=$(echo "$strings" | grep -A1 -Fx "$1" | sed -n 2p)
+    value=$(printf '%s\n' "$strings" | grep -A1 -Fx "$1" | sed -n 2p)
     if [ -z "$value" ]; then
         problems="$problems no $1;"
     elif [ $# -eq 2 ] && [ "$value" != "$2" ]; then
         problems="$problems $1 is [$value], expected [$2];"
     fi
-    echo "$1: $value"
+    printf '%s: %s\n' "$1" "$value"
 }
 check FileVersion "$2"
 check ProductVersion "$2"
@@ -26,4 +27,4 @@ check OriginalFilename testfile.exe
 check FileDescription
 check LegalCopyright
 
-[ -z "$problems" ] || { echo "FAIL:$problems" >&2; exit 1; }
+[ -z "$problems" ] || { printf 'FAIL:%s\n' "$problems" >&2; exit 1; }
