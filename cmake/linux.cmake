@@ -1,22 +1,15 @@
 # Static Linux builds against musl, for the architecture the preset names:
-#   TESTFILE_TRIPLE       the GNU triple of its GCC (Debian's g++-TRIPLE, or g++
-#                         itself for x86_64-linux-gnu)
-#   TESTFILE_DEBIAN_ARCH  its Debian architecture, whose musl-dev is used
+#   TESTFILE_TRIPLE         the GNU triple of its GCC (Debian's g++-TRIPLE, or
+#                           g++ itself for x86_64-linux-gnu)
+#   TESTFILE_DEBIAN_ARCH    its Debian architecture, whose musl-dev is used
 #   CMAKE_SYSTEM_PROCESSOR  the name the release files carry, as uname -m says it
 # musl-dev is downloaded into the build tree and used as the sysroot, so the
-# builder needs only the architecture known to dpkg, no foreign package.
-# Its own musl-gcc.specs names absolute paths; musl.specs beside this file
-# names them through the sysroot, so that a path with a space works.
+# builder needs only the architecture known to dpkg, no foreign package. The
+# compiler is a wrapper beside it, as musl's own musl-gcc is: GCC with
+# musl.specs (from beside this file) and the sysroot, each passed as one
+# argument, so that a build tree whose path holds a space works.
 set(CMAKE_SYSTEM_NAME Linux)
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES
-  TESTFILE_TRIPLE TESTFILE_DEBIAN_ARCH TESTFILE_MUSL)
-
-# gcc, not g++: the program uses nothing of the C++ runtime, so none is linked.
-# musl here is only a static library: the link is always static.
-# The arguments go with the compiler, where no flags from the preset or the
-# environment replace them.
-set(CMAKE_CXX_COMPILER ${TESTFILE_TRIPLE}-gcc
-  -specs=${CMAKE_CURRENT_LIST_DIR}/musl.specs -static -no-pie -fno-exceptions -fno-rtti)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TESTFILE_MUSL)
 
 if(NOT TESTFILE_MUSL) # the project's own run; try_compile's runs are handed it
   set(TESTFILE_MUSL ${CMAKE_BINARY_DIR}/musl-dev)
@@ -40,9 +33,23 @@ if(NOT TESTFILE_MUSL) # the project's own run; try_compile's runs are handed it
     file(RENAME ${TESTFILE_MUSL}/unpacked/usr/include/${musl_triple} ${TESTFILE_MUSL}/sysroot/usr/include)
     file(RENAME ${lib} ${TESTFILE_MUSL}/sysroot/usr/lib)
   endif()
-endif()
-set(CMAKE_SYSROOT ${TESTFILE_MUSL}/sysroot)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/musl.specs ${TESTFILE_MUSL}/musl.specs COPYONLY)
 
+  # gcc, not g++: the program uses nothing of the C++ runtime, so none is
+  # linked. musl here is only a static library: the link is always static.
+  find_program(TESTFILE_GCC ${TESTFILE_TRIPLE}-gcc REQUIRED)
+  file(WRITE ${TESTFILE_MUSL}/gcc "#!/bin/sh
+# ${TESTFILE_GCC} against the musl beside this file; made by cmake/linux.cmake.
+here=\$(dirname \"\$0\")
+exec ${TESTFILE_GCC} -specs=\"\$here/musl.specs\" --sysroot=\"\$here/sysroot\" \\
+    -static -no-pie -fno-exceptions -fno-rtti \"\$@\"
+")
+  file(CHMOD ${TESTFILE_MUSL}/gcc PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endif()
+set(CMAKE_CXX_COMPILER ${TESTFILE_MUSL}/gcc)
+
+set(CMAKE_FIND_ROOT_PATH ${TESTFILE_MUSL}/sysroot)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
