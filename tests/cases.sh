@@ -53,9 +53,11 @@ must() {
 
 work=
 volume=
+mounted=
 cleanup() {
     cd /
-    # Lazily, should a lingering process still hold it.
+    # Lazily, should a lingering process still hold them.
+    [ -z "$mounted" ] || umount "$mounted" || umount -l "$mounted" || return
     [ -z "$volume" ] || umount "$volume" || umount -l "$volume" || return
     [ -z "$work" ] || { chmod -R u+w "$work" && rm -rf "$work"; }
 }
@@ -104,6 +106,10 @@ fresh_directory() {
 file_size_limit=
 trace_file=    # strace writes its trace here, when set
 trace_options= # and is given these options
+run_umask=022  # the umask the program runs under
+stdin_held=    # set: standard input is a pipe whose writer stays open
+observed=.     # where the run's outcome is seen: the working directory, or what backs it
+hang_limit=10  # seconds a run with its standard input held may take before it is a hang
 
 # older_file: a hundred bytes in four lines, longer than what the program writes.
 older_file() {
@@ -113,6 +119,26 @@ older_file() {
 # linux_only WHAT: the case rests on WHAT, which Windows lacks; say so, do not pass it.
 linux_only() {
     [ "$platform" = linux ] || skip "not applicable on $platform: it has no $1"
+}
+
+# not_under_wine REASON: the case cannot hold under Wine, for REASON; say so.
+not_under_wine() {
+    [ "$platform" != windows ] || skip "not applicable under Wine: $1"
+}
+
+# link_elsewhere [older]: test.txt is a symbolic link to ../elsewhere/target, in a
+# folder the program may write to; with older, the target holds an older file.
+link_elsewhere() {
+    must mkdir "$work/elsewhere"
+    [ "${1:-}" != older ] || (cd "$work/elsewhere" && older_file && mv test.txt target)
+    [ -z "$as_user" ] || must chown -R "$unprivileged" "$work/elsewhere"
+    must ln -s ../elsewhere/target test.txt
+}
+
+# hold_stdin: the program's standard input is a pipe whose writer stays open, as
+# a terminal or a caller's pipe does; a program that reads it waits.
+hold_stdin() {
+    stdin_held=yes
 }
 
 # size_limit BYTES: the program may not make a file longer than BYTES.
@@ -144,14 +170,28 @@ snapshot() {
 # (in bytes) on the program cannot hide what it prints.
 run() {
     [ -z "$as_user" ] || must chown -R "$unprivileged" .
-    before=$(snapshot)
+    before=$(cd "$observed" && snapshot)
+    names_before=$(cd "$observed" && ls -A)
+    identity_before=$(cd "$observed" && identity test.txt)
     must mkfifo "$work/out.fifo" "$work/err.fifo"
     cat "$work/out.fifo" >"$work/out" &
+    readers=$!
     cat "$work/err.fifo" >"$work/err" &
+    readers="$readers $!"
+    stdin=/dev/null
+    if [ -n "$stdin_held" ]; then
+        # The harness holds the writer end (opened read-write, which does not
+        # wait for a reader) for as long as the run lasts.
+        stdin=$work/in.fifo
+        must mkfifo "$stdin"
+        exec 3<>"$stdin"
+    fi
     set +e
     (
+        exec 3>&-
+        umask "$run_umask"
         # From the inside out: the program, its emulator, the tracer, the
-        # user, the limit. The emulator is a list of words.
+        # user, the limit, the bound on a hang. The emulator is a list of words.
         # shellcheck disable=SC2086
         set -- $emulator "$program" "$@"
         # shellcheck disable=SC2086
@@ -162,22 +202,35 @@ run() {
             trap '' XFSZ # past the limit: a failed write, not a signal
             set -- prlimit --fsize="$file_size_limit" "$@"
         fi
+        [ -z "$stdin_held" ] || set -- timeout "$hang_limit" "$@"
         exec "$@"
-    ) </dev/null >"$work/out.fifo" 2>"$work/err.fifo"
+    ) <"$stdin" >"$work/out.fifo" 2>"$work/err.fifo"
     status=$?
     set -e
-    wait
-    must rm "$work/out.fifo" "$work/err.fifo"
+    exec 3>&-
+    # shellcheck disable=SC2086 # a list of process IDs
+    wait $readers
+    must rm -f "$work/out.fifo" "$work/err.fifo" "$work/in.fifo"
+    if [ -n "$stdin_held" ] && [ "$status" -eq 124 ]; then
+        fail " a hang: still running after $hang_limit s with its standard input held open"
+    fi
 }
 
-# expect STATUS STATE: the run ended with STATUS, printed nothing, and left
-# test.txt as STATE says: empty, an empty file; unchanged, all as it stood
-# before; prefix, a file holding the first bytes of TEST, from none to all four;
-# sound, whatever STATUS says, either 0 with TEST or 1 with a prefix; any other
-# STATE, a file of exactly those bytes and nothing else beside it.
+# identity FILE: what a file keeps when it is rewritten in place: its inode,
+# mode, link count and owner.
+identity() {
+    [ ! -e "$1" ] || stat -c '%i %a %h %u:%g' "$1"
+}
+
+# expect STATUS STATE [FILE]: the run ended with STATUS, printed nothing, made
+# nothing but test.txt, and left FILE (test.txt unless named; the target, where
+# test.txt is a link) as STATE says: empty, an empty file; unchanged, all as it
+# stood before; prefix, a file holding the first bytes of TEST, from none to
+# all four; sound, whatever STATUS says, either 0 with TEST or 1 with a prefix;
+# any other STATE, a regular file of exactly those bytes.
 expect() {
     problems=
-    expected_status=$1 state=$2
+    expected_status=$1 state=$2 file=${3:-test.txt}
     if [ "$state" = sound ]; then
         case $status in
         0) expected_status=0 state=TEST ;;
@@ -187,34 +240,61 @@ expect() {
     [ "$status" -eq "$expected_status" ] || problems="$problems exit status $status, expected $expected_status;"
     [ ! -s "$work/out" ] || problems="$problems wrote to standard output: $(head -c 300 "$work/out");"
     [ ! -s "$work/err" ] || problems="$problems wrote to standard error: $(head -c 300 "$work/err");"
+    # shellcheck disable=SC2012 # the names are only compared and shown
+    made=$(ls -A | grep -vxF -e test.txt -e "$names_before" | tr '\n' ' ')
+    [ -z "$made" ] || problems="$problems it made more than test.txt: $made;"
     case $state in
     empty)
-        [ -f test.txt ] && [ ! -s test.txt ] || problems="$problems test.txt is not an empty file;"
+        [ -f "$file" ] && [ ! -s "$file" ] || problems="$problems $file is not an empty file;"
         ;;
     unchanged)
         [ "$(snapshot)" = "$before" ] || problems="$problems the directory changed;"
         ;;
     *)
-        if [ -f test.txt ] && [ ! -L test.txt ]; then
-            bytes=$(hex test.txt)
+        if [ -f "$file" ] && [ ! -L "$file" ]; then
+            bytes=$(hex "$file")
             if [ "$state" = prefix ]; then
                 whole=$(printf TEST | hex)
                 case $whole in
                 "$bytes"*) ;;
-                *) problems="$problems test.txt holds bytes [$bytes], not a prefix of TEST;" ;;
+                *) problems="$problems $file holds bytes [$bytes], not a prefix of TEST;" ;;
                 esac
             else
                 expected=$(printf %s "$state" | hex)
-                [ "$bytes" = "$expected" ] || problems="$problems test.txt holds bytes [$bytes], expected [$expected];"
+                [ "$bytes" = "$expected" ] || problems="$problems $file holds bytes [$bytes], expected [$expected];"
             fi
-            # shellcheck disable=SC2012 # the names are only compared and shown
-            [ "$(ls -A)" = test.txt ] || problems="$problems more than test.txt here: $(ls -A | tr '\n' ' ');"
         else
-            problems="$problems test.txt is not a regular file;"
+            problems="$problems $file is not a regular file;"
         fi
         ;;
     esac
     [ -z "$problems" ] || fail "$problems"
+}
+
+# mode_is OCTAL: test.txt has these permissions.
+mode_is() {
+    mode=$(stat -c %a test.txt)
+    [ "$mode" = "$1" ] || fail " test.txt has mode $mode, expected $1"
+}
+
+# same_file: test.txt is the file that stood there: the same inode, mode, link
+# count and owner, as when it is emptied in place rather than replaced.
+same_file() {
+    after=$(identity test.txt)
+    [ "$after" = "$identity_before" ] ||
+        fail " test.txt is not the same file: inode, mode, links, owner [$after], before [$identity_before]"
+}
+
+# holds FILE BYTES: FILE holds exactly BYTES.
+holds() {
+    [ "$(hex "$1")" = "$(printf %s "$2" | hex)" ] || fail " $1 holds bytes [$(hex "$1")], expected those of $2"
+}
+
+# still_link: test.txt is still the symbolic link to ../elsewhere/target.
+still_link() {
+    if [ ! -L test.txt ] || [ "$(readlink test.txt)" != ../elsewhere/target ]; then
+        fail " test.txt is no longer the link to ../elsewhere/target"
+    fi
 }
 
 hex() {
@@ -223,20 +303,25 @@ hex() {
 
 # --- Injected system-call failures (Linux, strace) -------------------------------
 
-# calls ROLE TRACE: the system calls in TRACE, a trace of one sound run, that
-# belong to ROLE, as "NAME N" for the Nth call of that name: open, the call that
-# opened test.txt; write, a call that wrote to it; close, the call that closed
-# it; helper, any other call the C library made for the stream between the
-# open and the close, but brk, which the kernel never fails with an error.
+# calls ROLE TRACE: the system calls in TRACE, a trace of one sound run made
+# with strace -y (which shows each descriptor's file), that belong to ROLE, as
+# "NAME N" for the Nth call of that name: open, the call that opened test.txt
+# in the working directory for writing, however it named it; write, a call that
+# wrote to it; close, the call that closed it; helper, any other call the C
+# library made for the stream between the open and the close, but brk, which
+# the kernel never fails with an error.
 calls() {
-    awk -v role="$1" '
+    awk -v role="$1" -v file="$(pwd -P)/test.txt" '
         { name = $0; sub(/\(.*/, "", name); count[name]++ }
-        !fd && name ~ /^(open|openat|openat2|creat)$/ && /"test\.txt"/ && / = [0-9]+$/ {
-            fd = $NF
+        !fd && name ~ /^(open|openat|openat2|creat)$/ && /O_WRONLY|O_RDWR|^creat/ &&
+            substr($0, length($0) - length(file) - 1) == "<" file ">" {
+            fd = $0
+            sub(/.* = /, "", fd)
+            sub(/<.*/, "", fd)
             if (role == "open") print name, count[name]
             next
         }
-        fd && index($0, "close(" fd ")") == 1 {
+        fd && index($0, "close(" fd "<") == 1 {
             if (role == "close") print name, count[name]
             exit
         }
@@ -258,6 +343,7 @@ injected() {
 
     older_file
     trace_file=$traces/sound
+    trace_options=-y
     context="the traced run"
     run
     expect 0 TEST
@@ -282,6 +368,51 @@ injected() {
     done <<EOF
 $found
 EOF
+}
+
+# --- Injected file-system faults (faultfs, any platform) ---------------------------
+
+# faulty OPERATION ERRORS STATUS STATE: with an older file, run the program in a
+# working directory served by faults (see faultfs.c), which fails OPERATION on
+# test.txt with each of ERRORS in turn; every run must end as expect STATUS
+# STATE says, seen in the real folder behind it.
+faulty() {
+    [ -n "${TESTFILE_FAULTFS:-}" ] ||
+        skip "not run: faultfs was not built; it needs pkg-config and libfuse3-dev when configuring"
+    [ "$(id -u)" -eq 0 ] || skip "not run: mounting faultfs needs root"
+    [ -c /dev/fuse ] || skip "not run: there is no /dev/fuse"
+    for error in $2; do
+        context="$1 failing with $error"
+        fresh_directory
+        cd "$work"
+        must rm -rf backing
+        must mkdir backing
+        (cd backing && older_file)
+        "$TESTFILE_FAULTFS" "$work/backing" "$work/case" "$1" "$error" 2>"$work/faultfs.log" &
+        faultfs=$!
+        tries=0
+        until mountpoint -q "$work/case"; do
+            tries=$((tries + 1))
+            if [ "$tries" -gt 100 ] || ! kill -0 "$faultfs" 2>/dev/null; then
+                broken "mount faultfs: $(cat "$work/faultfs.log")"
+            fi
+            sleep 0.05
+        done
+        mounted=$work/case
+        cd "$work/case"
+        observed=$work/backing
+        run
+        cd "$work"
+        must umount "$work/case"
+        mounted=
+        wait "$faultfs" || broken "run faultfs: $(cat "$work/faultfs.log")"
+        grep -q "injected $error into $1" "$work/faultfs.log" ||
+            broken "inject $error into the $1 of test.txt; faultfs said: $(cat "$work/faultfs.log")"
+        cd "$work/backing"
+        expect "$3" "$4"
+        printf 'ok: %s, exit status %s\n' "$context" "$status"
+        observed=.
+    done
 }
 
 # Empty, blank, spaced, multi-line, option-like, glob-like, not UTF-8, long, and many.
@@ -311,11 +442,27 @@ file-size-limit-2       size_limit 2; older_file                       ; run    
 file-size-limit-3       size_limit 3; older_file                       ; run                    ; expect 1 TES
 file-size-limit-4       size_limit 4; older_file                       ; run                    ; expect 0 TEST
 full-volume             on_full_volume                                 ; run                    ; expect 1 empty
+sparse-on-full-volume   on_full_volume; truncate -s 100 test.txt       ; run                    ; expect 1 empty
+read-only-holding-test  printf TEST >test.txt; chmod a-w test.txt      ; run                    ; expect 1 unchanged
+write-only-file         not_under_wine "it cannot open a write-only file"; older_file; chmod 200 test.txt ; run ; expect 0 TEST; mode_is 200
+new-file-mode-022       run_umask=022                                  ; run                    ; expect 0 TEST; mode_is 644
+new-file-mode-077       not_under_wine "its server creates the file, under its own umask"; run_umask=077 ; run ; expect 0 TEST; mode_is 600
+rewritten-in-place      older_file; chmod 600 test.txt; ln test.txt other ; run                 ; expect 0 TEST; same_file; holds other TEST
+through-symbolic-link   link_elsewhere older                           ; run                    ; expect 0 TEST ../elsewhere/target; still_link
+link-to-missing-target  link_elsewhere                                 ; run                    ; expect 0 TEST ../elsewhere/target; still_link
+stdin-held-open         hold_stdin                                     ; run                    ; expect 0 TEST
 # The call that fails, found by its part in a traced run; the errors it fails with.
 open-fails              injected open   "EACCES EMFILE ENOSPC" 1 unchanged
 write-fails             injected write  "EIO ENOSPC EDQUOT"    1 prefix
+write-interrupted       injected write  EINTR                  any sound
 close-fails             injected close  "EIO EDQUOT EINTR"     1 prefix
 helper-fails            injected helper "ENOMEM EIO"           any sound
+# The file-system operation that fails on test.txt; the errors it fails with.
+fs-open-fails           faulty open     "EACCES EIO"   1 unchanged
+fs-write-fails          faulty write    "EIO ENOSPC"   1 prefix
+fs-short-write          faulty write    short          any sound
+fs-close-fails          not_under_wine "it drops the errors of a close"; faulty flush EIO 1 prefix
+fs-truncate-fails       not_under_wine "its server ignores a failed truncate when it opens a file"; faulty truncate EIO 1 unchanged
 EOF
 }
 
