@@ -240,7 +240,7 @@ expect() {
     [ "$status" -eq "$expected_status" ] || problems="$problems exit status $status, expected $expected_status;"
     [ ! -s "$work/out" ] || problems="$problems wrote to standard output: $(head -c 300 "$work/out");"
     [ ! -s "$work/err" ] || problems="$problems wrote to standard error: $(head -c 300 "$work/err");"
-    # shellcheck disable=SC2012 # the names are only compared and shown
+    # shellcheck disable=SC2010,SC2012 # the names are only compared and shown
     made=$(ls -A | grep -vxF -e test.txt -e "$names_before" | tr '\n' ' ')
     [ -z "$made" ] || problems="$problems it made more than test.txt: $made;"
     case $state in
@@ -373,16 +373,18 @@ EOF
 # --- Injected file-system faults (faultfs, any platform) ---------------------------
 
 # faulty OPERATION ERRORS STATUS STATE: with an older file, run the program in a
-# working directory served by faults (see faultfs.c), which fails OPERATION on
-# test.txt with each of ERRORS in turn; every run must end as expect STATUS
-# STATE says, seen in the real folder behind it.
+# working directory served by faultfs (see faultfs.c): once as it is, when the
+# run must be sound, then failing OPERATION on test.txt with each of ERRORS in
+# turn, when every run must end as expect STATUS STATE says, seen in the real
+# folder behind it.
 faulty() {
     [ -n "${TESTFILE_FAULTFS:-}" ] ||
         skip "not run: faultfs was not built; it needs pkg-config and libfuse3-dev when configuring"
     [ "$(id -u)" -eq 0 ] || skip "not run: mounting faultfs needs root"
     [ -c /dev/fuse ] || skip "not run: there is no /dev/fuse"
-    for error in $2; do
+    for error in none $2; do
         context="$1 failing with $error"
+        [ "$error" != none ] || context="in faultfs, no fault"
         fresh_directory
         cd "$work"
         must rm -rf backing
@@ -406,10 +408,21 @@ faulty() {
         must umount "$work/case"
         mounted=
         wait "$faultfs" || broken "run faultfs: $(cat "$work/faultfs.log")"
-        grep -q "injected $error into $1" "$work/faultfs.log" ||
-            broken "inject $error into the $1 of test.txt; faultfs said: $(cat "$work/faultfs.log")"
         cd "$work/backing"
-        expect "$3" "$4"
+        if [ "$error" = none ]; then
+            expect 0 TEST
+            # Every sound run writes through faultfs; one that it did not see
+            # means that faultfs is not doing its work.
+            grep -q "saw write " "$work/faultfs.log" ||
+                broken "see the program's writes in faultfs; it said: $(cat "$work/faultfs.log")"
+            grep -qx "faultfs: saw $1 /test.txt" "$work/faultfs.log" ||
+                skip "not applicable: the program makes no $1 call on test.txt, so a fault there cannot reach it"
+        else
+            # The sound run made the call; a run that did not is faultfs's failure.
+            grep -q "injected $error into $1" "$work/faultfs.log" ||
+                broken "inject $error into the $1 of test.txt; faultfs said: $(cat "$work/faultfs.log")"
+            expect "$3" "$4"
+        fi
         printf 'ok: %s, exit status %s\n' "$context" "$status"
         observed=.
     done
@@ -446,6 +459,7 @@ sparse-on-full-volume   on_full_volume; truncate -s 100 test.txt       ; run    
 read-only-holding-test  printf TEST >test.txt; chmod a-w test.txt      ; run                    ; expect 1 unchanged
 write-only-file         not_under_wine "it cannot open a write-only file"; older_file; chmod 200 test.txt ; run ; expect 0 TEST; mode_is 200
 new-file-mode-022       run_umask=022                                  ; run                    ; expect 0 TEST; mode_is 644
+new-file-mode-002       not_under_wine "its server creates the file, under its own umask"; run_umask=002 ; run ; expect 0 TEST; mode_is 664
 new-file-mode-077       not_under_wine "its server creates the file, under its own umask"; run_umask=077 ; run ; expect 0 TEST; mode_is 600
 rewritten-in-place      older_file; chmod 600 test.txt; ln test.txt other ; run                 ; expect 0 TEST; same_file; holds other TEST
 through-symbolic-link   link_elsewhere older                           ; run                    ; expect 0 TEST ../elsewhere/target; still_link

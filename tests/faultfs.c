@@ -6,9 +6,10 @@
 //   OPERATION  open (the open or the create), write, flush (at the close), or
 //              truncate (an open that empties the file)
 //   ERROR      an error name: EACCES, EIO, ENOSPC; or, for write, short: the
-//              first write stores only half its bytes and says so
+//              first write stores only half its bytes and says so; or none
 // Each fault it injects is reported on standard error, as "faultfs: injected
-// ERROR into OPERATION". It runs in the foreground until it is unmounted.
+// ERROR into OPERATION"; with none, each of those operations on any file, as
+// "faultfs: saw OPERATION PATH". It runs in the foreground until it is unmounted.
 
 #define FUSE_USE_VERSION 35
 #define _GNU_SOURCE
@@ -40,6 +41,10 @@ static int result(int r)
 // fault OP PATH: the error to fail OP on PATH with, or 0 to let it through.
 static int fault(const char *op, const char *path)
 {
+    if (error == 0 && !short_write) {
+        fprintf(stderr, "faultfs: saw %s %s\n", op, path);
+        return 0;
+    }
     if (error == 0 || strcmp(path, "/test.txt") != 0 || strcmp(op, operation) != 0)
         return 0;
     fprintf(stderr, "faultfs: injected %s into %s\n", error_name, op);
@@ -279,7 +284,7 @@ static const struct {
 int main(int argc, char *argv[])
 {
     if (argc != 5) {
-        fprintf(stderr, "usage: faultfs BACKING MOUNTPOINT open|write|flush|truncate ERROR\n");
+        fprintf(stderr, "usage: faultfs BACKING MOUNTPOINT open|write|flush|truncate ERROR|short|none\n");
         return 2;
     }
     operation = argv[3];
@@ -294,7 +299,7 @@ int main(int argc, char *argv[])
     for (size_t i = 0; i < sizeof errors / sizeof errors[0]; i++)
         if (strcmp(error_name, errors[i].name) == 0)
             error = errors[i].value;
-    if (!error && !short_write) {
+    if (!error && !short_write && strcmp(error_name, "none") != 0) {
         fprintf(stderr, "faultfs: no such error: %s\n", error_name);
         return 2;
     }

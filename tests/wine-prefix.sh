@@ -28,7 +28,9 @@ create)
     ;;
 remove)
     $as_user wineserver --kill || true
-    $as_user rm -rf "$WINEPREFIX"
+    # What Wine made, as its owner; the folder itself, as the one who made it.
+    $as_user find "$WINEPREFIX" -mindepth 1 -delete
+    rmdir "$WINEPREFIX"
     ;;
 *)
     usage
