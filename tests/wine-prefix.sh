@@ -18,6 +18,9 @@ if [ $# -ne 1 ] || [ -z "${WINEPREFIX:-}" ] || [ -z "${TMPDIR:-}" ]; then
     usage
 fi
 
+# Wherever CTest runs this, the prefix's owner may not be able to enter it.
+cd /
+
 case $1 in
 create)
     rm -rf "$WINEPREFIX"
