@@ -107,7 +107,8 @@ file_size_limit=
 trace_file=    # strace writes its trace here, when set
 trace_options= # and is given these options
 run_umask=022  # the umask the program runs under
-stdin_held=    # set: standard input is a pipe whose writer stays open
+stdin_held=    # set: standard input is a pipe whose writer stays open, as a
+               # terminal or a caller's pipe is; a program that reads it waits
 observed=.     # where the run's outcome is seen: the working directory, or what backs it
 hang_limit=10  # seconds a run with its standard input held may take before it is a hang
 
@@ -116,12 +117,8 @@ older_file() {
     printf 'line %02d of an older file\n' 1 2 3 4 >test.txt
 }
 
-# linux_only WHAT: the case rests on WHAT, which Windows lacks; say so, do not pass it.
-linux_only() {
-    [ "$platform" = linux ] || skip "not applicable on $platform: it has no $1"
-}
-
-# not_under_wine REASON: the case cannot hold under Wine, for REASON; say so.
+# not_under_wine REASON: the case cannot hold under Wine, for REASON; say so,
+# do not pass it.
 not_under_wine() {
     [ "$platform" != windows ] || skip "not applicable under Wine: $1"
 }
@@ -135,15 +132,9 @@ link_elsewhere() {
     must ln -s ../elsewhere/target test.txt
 }
 
-# hold_stdin: the program's standard input is a pipe whose writer stays open, as
-# a terminal or a caller's pipe does; a program that reads it waits.
-hold_stdin() {
-    stdin_held=yes
-}
-
 # size_limit BYTES: the program may not make a file longer than BYTES.
 size_limit() {
-    linux_only "file-size limits"
+    not_under_wine "Windows has no file-size limits"
     file_size_limit=$1
 }
 
@@ -448,7 +439,7 @@ odd-arguments           :                                              ; run_wit
 name-is-directory       mkdir test.txt; printf x >test.txt/kept        ; run                    ; expect 1 unchanged
 read-only-file          older_file; chmod a-w test.txt                 ; run                    ; expect 1 unchanged
 directory-not-writable  chmod a-w .                                    ; run                    ; expect 1 unchanged
-link-to-full-device     linux_only /dev/full; ln -s /dev/full test.txt ; run                    ; expect 1 unchanged
+link-to-full-device     not_under_wine "Windows has no /dev/full"; ln -s /dev/full test.txt ; run ; expect 1 unchanged
 file-size-limit-0       size_limit 0; older_file                       ; run                    ; expect 1 empty
 file-size-limit-1       size_limit 1; older_file                       ; run                    ; expect 1 T
 file-size-limit-2       size_limit 2; older_file                       ; run                    ; expect 1 TE
@@ -464,7 +455,7 @@ new-file-mode-077       not_under_wine "its server creates the file, under its o
 rewritten-in-place      older_file; chmod 600 test.txt; ln test.txt other ; run                 ; expect 0 TEST; same_file; holds other TEST
 through-symbolic-link   link_elsewhere older                           ; run                    ; expect 0 TEST ../elsewhere/target; still_link
 link-to-missing-target  link_elsewhere                                 ; run                    ; expect 0 TEST ../elsewhere/target; still_link
-stdin-held-open         hold_stdin                                     ; run                    ; expect 0 TEST
+stdin-held-open         stdin_held=yes                                 ; run                    ; expect 0 TEST
 # The call that fails, found by its part in a traced run; the errors it fails with.
 open-fails              injected open   "EACCES EMFILE ENOSPC" 1 unchanged
 write-fails             injected write  "EIO ENOSPC EDQUOT"    1 prefix

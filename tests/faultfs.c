@@ -279,7 +279,7 @@ static const struct fuse_operations operations = {
 static const struct {
     const char *name;
     int value;
-} errors[] = {{"EACCES", EACCES}, {"EIO", EIO}, {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT}};
+} errors[] = {{"EACCES", EACCES}, {"EIO", EIO}, {"ENOSPC", ENOSPC}};
 
 int main(int argc, char *argv[])
 {
