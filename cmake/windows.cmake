@@ -1,13 +1,12 @@
 # Cross build for 64-bit Windows with Debian's MinGW-w64 (g++-mingw-w64-x86-64);
-# the tests run the result under Wine. The compiler is named with its thread
-# model, win32, so that the system's choice of default cannot change the exe.
+# the preset names the processor and Wine, which runs the tests. The compiler
+# is named with its thread model, win32, so that the system's choice of
+# default cannot change the exe.
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(triple x86_64-w64-mingw32)
 set(CMAKE_CXX_COMPILER ${triple}-g++-win32)
 set(CMAKE_RC_COMPILER ${triple}-windres)
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${triple})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -1,0 +1,23 @@
+# testfile_program(VARIABLE COMMAND WHY): find COMMAND, or stop configuring with
+# the Debian package that holds it (from scripts/packages.txt) and WHY.
+function(testfile_program variable command why)
+  find_program(${variable} ${command})
+  if(${variable})
+    return()
+  endif()
+  file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../scripts/packages.txt rows REGEX "^[^#]")
+  foreach(row IN LISTS rows)
+    string(REGEX MATCH "^([^ ]+) +([^ ]+)" row "${row}")
+    set(pattern ${CMAKE_MATCH_1})
+    set(package ${CMAKE_MATCH_2})
+    string(REPLACE "*" "(.+)" regex "${pattern}")
+    string(REPLACE "+" "\\+" regex "${regex}")
+    string(REPLACE ".\\+" ".+" regex "${regex}")
+    if(command MATCHES "^${regex}$")
+      string(REPLACE "*" "${CMAKE_MATCH_1}" package "${package}")
+      message(FATAL_ERROR "${command} is not installed, and ${why} needs it: "
+        "install the Debian package ${package} (apt-get install ${package}).")
+    endif()
+  endforeach()
+  message(FATAL_ERROR "${command} is not installed, and ${why} needs it.")
+endfunction()
