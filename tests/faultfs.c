@@ -28,15 +28,9 @@ static int backing; // the real folder
 static const char *operation, *error_name;
 static int error, short_write;
 
-static const char *relative(const char *path)
-{
-    return path[1] ? path + 1 : ".";
-}
+static const char *relative(const char *path) { return path[1] ? path + 1 : "."; }
 
-static int result(int r)
-{
-    return r < 0 ? -errno : r;
-}
+static int result(int r) { return r < 0 ? -errno : r; }
 
 // fault OP PATH: the error to fail OP on PATH with, or 0 to let it through.
 static int fault(const char *op, const char *path)
@@ -110,10 +104,7 @@ static int fs_mkdir(const char *path, mode_t mode)
     return 0;
 }
 
-static int fs_unlink(const char *path)
-{
-    return result(unlinkat(backing, relative(path), 0));
-}
+static int fs_unlink(const char *path) { return result(unlinkat(backing, relative(path), 0)); }
 
 static int fs_rmdir(const char *path)
 {
@@ -199,7 +190,8 @@ static int fs_create(const char *path, mode_t mode, struct fuse_file_info *fi)
     return 0;
 }
 
-static int fs_read(const char *path, char *buf, size_t size, off_t offset, struct fuse_file_info *fi)
+static int fs_read(const char *path, char *buf, size_t size, off_t offset,
+                   struct fuse_file_info *fi)
 {
     (void)path;
     return result((int)pread((int)fi->fh, buf, size, offset));
@@ -284,7 +276,8 @@ static const struct {
 int main(int argc, char *argv[])
 {
     if (argc != 5) {
-        fprintf(stderr, "usage: faultfs BACKING MOUNTPOINT open|write|flush|truncate ERROR|short|none\n");
+        fprintf(stderr,
+                "usage: faultfs BACKING MOUNTPOINT open|write|flush|truncate ERROR|short|none\n");
         return 2;
     }
     operation = argv[3];
