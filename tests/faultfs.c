@@ -48,7 +48,7 @@ static int fault(const char *op, const char *path)
 static void *fs_init(struct fuse_conn_info *conn, struct fuse_config *cfg)
 {
     // An open that empties the file comes as its own truncate, which can fail.
-    conn->want &= ~FUSE_CAP_ATOMIC_O_TRUNC;
+    conn->want &= ~(unsigned int)FUSE_CAP_ATOMIC_O_TRUNC;
     cfg->use_ino = 1;
     cfg->entry_timeout = cfg->attr_timeout = cfg->negative_timeout = 0;
     return NULL;
