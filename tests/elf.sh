@@ -22,7 +22,7 @@ esac
 crt1=$4/sysroot/usr/lib/crt1.o
 [ -f "$crt1" ] || { echo "elf.sh: no $crt1" >&2; exit 2; }
 
-header=$("$readelf" -h "$program")
+header=$("$readelf" -h "$program") || { echo "FAIL: $program is not an ELF file" >&2; exit 1; }
 segments=$("$readelf" -l "$program")
 sections=$("$readelf" -S "$program")
 problems=
@@ -46,7 +46,8 @@ esac
 ! printf '%s\n' "$sections" | grep -q ' \.note\.ABI-tag ' || problems="$problems has glibc's start files;"
 
 # glibc's objects carry no compiler note; musl-dev's do, from the compiler
-# that built it. Each line of its crt1.o's note is in the program's.
+# that built it: each line of its crt1.o's note is in the program's. A sign,
+# not a proof: a compiler of that version leaves the same note.
 notes() {
     "$readelf" -p .comment "$1" 2>/dev/null | sed -n 's/^ *\[ *[0-9a-f]*\] *//p'
 }
