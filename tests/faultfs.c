@@ -8,8 +8,9 @@
 //              the close), or truncate (an open that empties the file)
 //   ERROR      an error name: EACCES, EIO, ENOSPC; or, for write, short: the
 //              first write stores only half its bytes and says so; or none
-// Each fault it injects is reported on standard error, as "faultfs: injected
-// ERROR into OPERATION"; with none, each of those operations on any file, as
+// The first fault it injects is reported on standard error, as "faultfs: injected
+// ERROR into OPERATION" (once: a program that retries for ever must not fill the
+// disk with the log); with none, each of those operations on any file, as
 // "faultfs: saw OPERATION PATH" (second-write only when it is the OPERATION).
 // It runs in the foreground until it is unmounted.
 
@@ -45,7 +46,11 @@ static int fault(const char *op, const char *path)
     }
     if (error == 0 || strcmp(path, "/test.txt") != 0 || strcmp(op, operation) != 0)
         return 0;
-    fprintf(stderr, "faultfs: injected %s into %s\n", error_name, op);
+    static int reported;
+    if (!reported) {
+        fprintf(stderr, "faultfs: injected %s into %s\n", error_name, op);
+        reported = 1;
+    }
     return -error;
 }
 

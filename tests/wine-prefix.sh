@@ -26,6 +26,8 @@ if [ $# -ne 1 ] || [ -z "${WINEPREFIX:-}" ] || [ -z "${TMPDIR:-}" ]; then
     usage
 fi
 home=$WINEPREFIX/home
+# Taken first: should the owner go while the prefix is made, this one would be init.
+owner=${TESTFILE_WINE_OWNER:-$PPID}
 script=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 
 # Wherever CTest runs this, the prefix's owner may not be able to enter it.
@@ -38,11 +40,49 @@ as_owner() {
     (clean_env "$home" $as_user "$@") </dev/null
 }
 
+# stragglers: Wine's processes of this prefix, known by the WINEPREFIX they
+# were started with, even once the prefix is gone and its server out of reach.
+stragglers() {
+    for process in /proc/[0-9]*; do
+        case $(cat "$process/comm" 2>/dev/null) in
+        wine* | *.exe) ;;
+        *) continue ;;
+        esac
+        tr '\0' '\n' <"$process/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+            printf '%s\n' "${process#/proc/}"
+    done
+}
+
+# remove: the prefix, its server and all its programs, and last its watcher,
+# which does it all again should this be killed half-way.
+remove() {
+    watcher=$(cat "$WINEPREFIX/watcher" 2>/dev/null || true)
+    as_owner wineserver -k || true
+    # shellcheck disable=SC2046 # a list of process IDs
+    kill -9 $(stragglers) 2>/dev/null || true
+    # Cases killed in the middle leave their folders in the prefix's TMPDIR,
+    # perhaps with a volume still mounted.
+    for point in "$WINEPREFIX"/tmp/testfile.*/case "$WINEPREFIX"/tmp/testfile.*/volume; do
+        ! mountpoint -q "$point" 2>/dev/null || umount -l "$point"
+    done
+    rm -rf "$WINEPREFIX"
+    # Not when the watcher itself is the caller.
+    [ -z "$watcher" ] || [ "$watcher" = $$ ] || [ "$watcher" = "$PPID" ] || kill -KILL "$watcher" 2>/dev/null || true
+}
+
 case $1 in
 create)
-    rm -rf "$WINEPREFIX"
+    # A run that was killed before its watcher woke may have left it all here.
+    remove
     mkdir -p "$TMPDIR" "$home"
     [ -z "$as_user" ] || chown -R "$unprivileged" "$WINEPREFIX"
+    # The watcher first, in a session of its own, so that neither a kill of
+    # this script nor of its process group keeps it from its work.
+    # shellcheck disable=SC2016 # expanded by the watcher
+    setsid sh -c 'trap "" HUP INT TERM
+        while kill -0 "$1" 2>/dev/null; do sleep 1; done
+        exec sh "$2" remove' sh "$owner" "$script" </dev/null >/dev/null 2>&1 &
+    echo $! >"$WINEPREFIX/watcher"
     as_owner wineserver -p >/dev/null 2>&1
     # No Mono or Gecko: nothing here needs them and they cannot be fetched.
     # The processes it starts stay with the server: none may hold CTest's output.
@@ -52,19 +92,9 @@ create)
         cat "$WINEPREFIX/wineboot.log" >&2
         exit 1
     fi
-    owner=${TESTFILE_WINE_OWNER:-$PPID}
-    (
-        while kill -0 "$owner" 2>/dev/null; do sleep 1; done
-        [ ! -d "$WINEPREFIX" ] || sh "$script" remove
-    ) </dev/null >/dev/null 2>&1 &
     ;;
 remove)
-    as_owner wineserver -k || true
-    as_owner wineserver -w || true
-    # What Wine made, as its owner; the folder itself, as the one who made it.
-    # shellcheck disable=SC2086 # a list of words
-    $as_user find "$WINEPREFIX" -mindepth 1 -delete
-    rmdir "$WINEPREFIX"
+    remove
     ;;
 *)
     usage
