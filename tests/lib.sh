@@ -6,8 +6,9 @@
 #
 # A case ends in one of four ways: 0 it passed; 1 the program broke it (fail);
 # 77 it does not apply here, and says why (skip); 99 the harness itself broke
-# (broken): a setup step failed, a tool is missing, or the program could not be
-# started at all, which proves nothing about the program.
+# (broken): a setup step failed, a tool is missing, the program could not be
+# started at all, or its emulator printed on its own; that proves nothing about
+# the program.
 #
 # case.sh sets what the case is: case_name, platform, emulator, and the row's
 # given (the condition) and outcome (the expect column).
