@@ -18,7 +18,8 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 table=$ROOT/tests/cases.txt
 
 usage() {
-    echo "usage: case.sh --list | case.sh [--limits] CASE linux|windows PROGRAM [EMULATOR...]" >&2
+    echo "usage: case.sh --list | case.sh CASE linux|windows PROGRAM [EMULATOR...] |" \
+        "case.sh --limits CASE linux|windows [EMULATOR...]" >&2
     exit 2
 }
 [ $# -ge 1 ] || usage
