@@ -121,6 +121,9 @@ exec ${TESTFILE_GCC} -specs=\"\$here/musl.specs\" --sysroot=\"\$here/sysroot\" \
 ")
   file(CHMOD ${TESTFILE_MUSL}/gcc PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  # For whoever reads the build: which musl-dev made it. Not TESTFILE_MUSL, which
+  # would tell the next configure that the download was done.
+  set(TESTFILE_MUSL_DEV ${TESTFILE_MUSL} CACHE PATH "The musl-dev this build unpacked: its .deb, its sysroot" FORCE)
 endif()
 set(CMAKE_CXX_COMPILER ${TESTFILE_MUSL}/gcc)
 
