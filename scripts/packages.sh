@@ -44,3 +44,15 @@ missing() {
         have "$tool" || printf '%s (Debian package %s)\n' "$tool" "$(package_for "$tool")"
     done
 }
+
+# unknown_architectures: the Debian architectures of the presets, whose
+# musl-dev the Linux builds download, that dpkg does not know, one a line.
+unknown_architectures() {
+    known=" $(dpkg --print-architecture) $(dpkg --print-foreign-architectures | tr '\n' ' ') "
+    cmake -P "$ROOT/cmake/presets.cmake" | while read -r _ _ _ _ arch _; do
+        case $known in
+        *" $arch "*) ;;
+        *) [ "$arch" = - ] || printf '%s\n' "$arch" ;;
+        esac
+    done
+}

@@ -1,7 +1,7 @@
 // testfile: leave "test.txt" holding exactly "TEST" in the working directory.
 // Exit status 0 when the file was written, 1 when it was not. Prints nothing.
 
-#include <stdio.h> // not <cstdio>: libstdc++'s wrapper does not build against musl's headers
+#include <stdio.h> // not <cstdio>: the musl build (musl.specs, -nostdinc) has no C++ headers
 
 int main()
 {

@@ -3,13 +3,15 @@
 // It reaches a program that strace cannot: one under Wine or qemu-user.
 //
 // usage: faultfs BACKING MOUNTPOINT OPERATION ERROR
-//   OPERATION  open (the open or the create), write, flush (at the close), or
-//              truncate (an open that empties the file)
+//   OPERATION  open (the open or the create), write, second-write (the second
+//              write on test.txt, after a first one let through), flush (at
+//              the close), or truncate (an open that empties the file)
 //   ERROR      an error name: EACCES, EIO, ENOSPC; or, for write, short: the
 //              first write stores only half its bytes and says so; or none
 // Each fault it injects is reported on standard error, as "faultfs: injected
 // ERROR into OPERATION"; with none, each of those operations on any file, as
-// "faultfs: saw OPERATION PATH". It runs in the foreground until it is unmounted.
+// "faultfs: saw OPERATION PATH" (second-write only when it is the OPERATION).
+// It runs in the foreground until it is unmounted.
 
 #define FUSE_USE_VERSION 35
 #define _GNU_SOURCE
@@ -27,16 +29,12 @@
 static int backing; // the real folder
 static const char *operation, *error_name;
 static int error, short_write;
+static int second_write;    // OPERATION is second-write
+static int test_txt_writes; // the writes on /test.txt so far
 
-static const char *relative(const char *path)
-{
-    return path[1] ? path + 1 : ".";
-}
+static const char *relative(const char *path) { return path[1] ? path + 1 : "."; }
 
-static int result(int r)
-{
-    return r < 0 ? -errno : r;
-}
+static int result(int r) { return r < 0 ? -errno : r; }
 
 // fault OP PATH: the error to fail OP on PATH with, or 0 to let it through.
 static int fault(const char *op, const char *path)
@@ -54,7 +52,7 @@ static int fault(const char *op, const char *path)
 static void *fs_init(struct fuse_conn_info *conn, struct fuse_config *cfg)
 {
     // An open that empties the file comes as its own truncate, which can fail.
-    conn->want &= ~FUSE_CAP_ATOMIC_O_TRUNC;
+    conn->want &= ~(unsigned int)FUSE_CAP_ATOMIC_O_TRUNC;
     cfg->use_ino = 1;
     cfg->entry_timeout = cfg->attr_timeout = cfg->negative_timeout = 0;
     return NULL;
@@ -110,10 +108,7 @@ static int fs_mkdir(const char *path, mode_t mode)
     return 0;
 }
 
-static int fs_unlink(const char *path)
-{
-    return result(unlinkat(backing, relative(path), 0));
-}
+static int fs_unlink(const char *path) { return result(unlinkat(backing, relative(path), 0)); }
 
 static int fs_rmdir(const char *path)
 {
@@ -199,7 +194,8 @@ static int fs_create(const char *path, mode_t mode, struct fuse_file_info *fi)
     return 0;
 }
 
-static int fs_read(const char *path, char *buf, size_t size, off_t offset, struct fuse_file_info *fi)
+static int fs_read(const char *path, char *buf, size_t size, off_t offset,
+                   struct fuse_file_info *fi)
 {
     (void)path;
     return result((int)pread((int)fi->fh, buf, size, offset));
@@ -216,6 +212,13 @@ static int fs_write(const char *path, const char *buf, size_t size, off_t offset
         int e = fault("write", path);
         if (e)
             return e;
+        // A program that checks only its first write is caught only when a
+        // later one fails.
+        if (second_write && strcmp(path, "/test.txt") == 0 && ++test_txt_writes == 2) {
+            e = fault("second-write", path);
+            if (e)
+                return e;
+        }
     }
     return result((int)pwrite((int)fi->fh, buf, size, offset));
 }
@@ -284,18 +287,21 @@ static const struct {
 int main(int argc, char *argv[])
 {
     if (argc != 5) {
-        fprintf(stderr, "usage: faultfs BACKING MOUNTPOINT open|write|flush|truncate ERROR|short|none\n");
+        fprintf(stderr, "usage: faultfs BACKING MOUNTPOINT open|write|second-write|flush|truncate "
+                        "ERROR|short|none\n");
         return 2;
     }
     operation = argv[3];
     error_name = argv[4];
-    if (strcmp(operation, "open") && strcmp(operation, "write") && strcmp(operation, "flush") &&
+    if (strcmp(operation, "open") && strcmp(operation, "write") &&
+        strcmp(operation, "second-write") && strcmp(operation, "flush") &&
         strcmp(operation, "truncate")) {
         fprintf(stderr, "faultfs: no such operation: %s\n", operation);
         return 2;
     }
     if (strcmp(operation, "write") == 0 && strcmp(error_name, "short") == 0)
         short_write = 1;
+    second_write = strcmp(operation, "second-write") == 0;
     for (size_t i = 0; i < sizeof errors / sizeof errors[0]; i++)
         if (strcmp(error_name, errors[i].name) == 0)
             error = errors[i].value;

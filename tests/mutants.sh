@@ -1,21 +1,41 @@
 #!/bin/sh
-# Proves the case table on one build: builds the program with each fault below
-# put in (each a change a developer might make in good faith), runs the whole
-# table through CTest against each build, and fails if no case catches a fault
-# that can show on this platform. Faults that cannot show here are named, with
-# the reason. A variant that is right must pass every case. A case that is
-# skipped (77) has not caught anything; a broken harness (99, or no status at
-# all) stops the run.
+# Proves the case table on one build: for each fault in tests/mutants.txt, the
+# program is built with it and the rows that exist to catch it are run; one of
+# them must fail it (status 1). A fault cannot show here only when its own
+# WHERE says so, or when every one of its rows is skipped on this build; the
+# reasons are printed. Each right program there is built and must pass every
+# row. Wherever a verdict goes wrong, the rows' output is printed.
 #
 # usage: tests/mutants.sh PRESET      e.g. default, musl, windows, aarch64
+#
+# Exit status: 0 every fault that can show here is caught and every right
+# program passes; 1 otherwise, or when the harness breaks (a row ends with 99),
+# a fault's edit no longer applies to main.cpp, or a mutant does not build.
 
 set -eu
 
 [ $# -eq 1 ] || { echo "usage: tests/mutants.sh PRESET" >&2; exit 2; }
 preset=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
+table=$root/tests/mutants.txt
+
+# The preset's platform and emulator, from the one list of targets.
+target=$(cmake -P "$root/cmake/presets.cmake" | awk -v name="$preset" '$1 == name')
+[ -n "$target" ] || { echo "tests/mutants.sh: no configure preset $preset" >&2; exit 2; }
+set -f
+# shellcheck disable=SC2086 # the fields of one line
+set -- $target
+set +f
+platform=$3 emulator=$7
+[ "$emulator" != - ] || emulator=
+
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/testfile-mutants.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+cleanup() {
+    [ -z "${build:-}" ] || [ "$platform" != windows ] ||
+        ctest --test-dir "$build" -R '^wine-prefix-remove$' >/dev/null 2>&1 || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
 trap 'exit 1' HUP INT TERM
 
 # One build tree for all of them, from a copy of the sources: only main.cpp
@@ -23,153 +43,157 @@ trap 'exit 1' HUP INT TERM
 mkdir "$scratch/source"
 (cd "$root" && git ls-files -z | xargs -0 cp --parents -t "$scratch/source")
 build=$scratch/source/build/$preset
-(cd "$scratch/source" && cmake --preset "$preset" -DCMAKE_CXX_CLANG_TIDY= -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF) >/dev/null
-cases=$(sh "$root/tests/cases.sh" --list)
-if grep -q '^archive=.*-windows$' "$build/release-info"; then
-    platform=windows
-elif grep -q '^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=qemu' "$build/CMakeCache.txt"; then
-    platform=emulated
-else
-    platform=native
-fi
+(cd "$scratch/source" && cmake --preset "$preset" -DCMAKE_CXX_CLANG_TIDY= -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF) \
+    >"$scratch/configure.log" 2>&1 || { cat "$scratch/configure.log" >&2; echo "FAIL $preset: it does not configure" >&2; exit 1; }
 
-# cannot_show NAME: why the fault NAME cannot show on this platform, if it cannot.
-cannot_show() {
-    case $platform:$1 in
-    windows:close-ignored) echo "Wine drops the errors of a close" ;;
-    windows:flush-ignored) echo "the C runtime's fclose writes again what the ignored flush could not, and reports that failure" ;;
-    windows:mode-0644 | windows:umask-077 | windows:fchmod-after-open)
-        echo "Wine's server creates the file, with modes of its own" ;;
-    windows:nofollow) echo "Windows has no O_NOFOLLOW" ;;
-    windows:w-plus) echo "Wine cannot open a write-only file, so the case that shows it does not run there" ;;
-    windows:eintr-retry | emulated:eintr-retry) echo "only strace injects EINTR, and it cannot see through the emulator" ;;
-    *) return 1 ;;
-    esac
-}
-
-# Under Wine, one prefix serves every run of the table.
+# Under Wine, one prefix serves every run, kept for as long as this script lives.
 fixtures=
 if [ "$platform" = windows ]; then
-    ctest --test-dir "$build" -R '^wine-prefix-create$' >"$scratch/ctest.log" 2>&1 ||
+    TESTFILE_WINE_OWNER=$$ ctest --test-dir "$build" -R '^wine-prefix-create$' --output-on-failure >"$scratch/ctest.log" 2>&1 ||
         { cat "$scratch/ctest.log" >&2; echo "FAIL $preset: the harness is broken: no Wine prefix" >&2; exit 1; }
-    trap 'ctest --test-dir "$build" -R "^wine-prefix-remove\$" >/dev/null 2>&1; rm -rf "$scratch"' EXIT
-    fixtures="--fixture-exclude-any wine -E ^wine-prefix-"
+    fixtures="--fixture-exclude-any wine"
 fi
 
-# run_table NAME: every case against the build; sets caught.
-run_table() {
-    cmake --build "$build" >/dev/null
+# edit NAME: the edit of fault or right program NAME, its "-" and "+" lines.
+edit() {
+    awk -v name="$1" '
+        /^(fault|right) / { mine = $2 == name; next }
+        mine && /^[-+]/ { print }
+        mine && !/^[-+]/ { mine = 0 }
+    ' "$table"
+}
+
+# apply NAME: main.cpp with the edit of NAME; every "-" block must stand in
+# main.cpp exactly once, or the edit no longer says what it meant to.
+apply() {
+    edit "$1" >"$scratch/edit"
+    if ! awk -v name="$1" '
+        FNR == NR {
+            kind = substr($0, 1, 1)
+            if (kind == "-" && state != "-") { hunks++; state = "-" }
+            if (kind == "+" && state == "") { hunks++; top[hunks] = 1 }
+            if (kind == "+") { state = "+"; new[hunks, ++news[hunks]] = substr($0, 2) }
+            else old[hunks, ++olds[hunks]] = substr($0, 2)
+            next
+        }
+        { line[++lines] = $0 }
+        END {
+            for (h = 1; h <= hunks; h++) {
+                if (top[h]) continue
+                found = 0
+                for (p = 1; p + olds[h] - 1 <= lines; p++) {
+                    for (i = 1; i <= olds[h] && line[p + i - 1] == old[h, i]; i++) {}
+                    if (i > olds[h]) { found++; start[p] = h }
+                }
+                if (found != 1) {
+                    printf "FAIL %s: its edit no longer applies: [%s] stands %d times in main.cpp\n", name, old[h, 1], found > "/dev/stderr"
+                    exit 1
+                }
+            }
+            for (h = 1; h <= hunks; h++) if (top[h]) for (i = 1; i <= news[h]; i++) print new[h, i]
+            for (p = 1; p <= lines; p++) {
+                if (p in start) {
+                    h = start[p]
+                    for (i = 1; i <= news[h]; i++) print new[h, i]
+                    p += olds[h] - 1
+                } else print line[p]
+            }
+        }
+    ' "$scratch/edit" "$root/src/main.cpp" >"$scratch/source/src/main.cpp"; then
+        exit 1
+    fi
+    cmake --build "$build" >"$scratch/build.log" 2>&1 ||
+        { cat "$scratch/build.log" >&2; echo "FAIL $preset, $1: it does not build" >&2; exit 1; }
+}
+
+# run_rows NAME ROW...: the rows through CTest against the build (every row
+# when none is named); sets failed, skipped (with each reason) and passed.
+run_rows() {
+    name=$1
+    shift
     statuses=$scratch/statuses
     rm -rf "$statuses"
     mkdir "$statuses"
-    # shellcheck disable=SC2086 # a list of options
-    TESTFILE_STATUS_DIR=$statuses ctest --test-dir "$build" -j4 $fixtures >"$scratch/ctest.log" 2>&1 || true
-    caught=
-    for case in $cases; do
-        status=$(cat "$statuses/$case" 2>/dev/null || echo none)
+    rows=
+    [ $# -eq 0 ] || rows="-R ^($(printf '%s\n' "$@" | paste -sd'|'))\$"
+    # shellcheck disable=SC2086 # lists of options
+    TESTFILE_STATUS_DIR=$statuses ctest --test-dir "$build" -j4 --output-on-failure $fixtures $rows \
+        >"$scratch/ctest.log" 2>&1 || true
+    # shellcheck disable=SC2046 # one name a line, none with a space
+    [ $# -gt 0 ] || set -- $(sh "$root/tests/case.sh" --list)
+    failed='' skipped='' passed=
+    for row in "$@"; do
+        read -r status why <"$statuses/$row" 2>/dev/null || status=none
         case $status in
-        0 | 77) ;;
-        1) caught="$caught $case" ;;
+        0) passed="$passed $row" ;;
+        1) failed="$failed $row" ;;
+        77) skipped="$skipped
+    $row: $why" ;;
         *)
             cat "$scratch/ctest.log" >&2
-            echo "FAIL $preset, $1: the harness is broken: case $case ended with status $status" >&2
+            echo "FAIL $preset, $name: the harness is broken: row $row ended with status $status" >&2
             exit 1
             ;;
         esac
     done
 }
 
-# apply NAME SED-SCRIPT: main.cpp with SED-SCRIPT applied.
-apply() {
-    sed "$2" "$root/src/main.cpp" >"$scratch/source/src/main.cpp"
-    if cmp -s "$root/src/main.cpp" "$scratch/source/src/main.cpp"; then
-        echo "FAIL $1: the change no longer applies to src/main.cpp" >&2
-        exit 1
-    fi
+# limits ROW...: why each ROW does not apply on this build, a line each, when
+# none of them does; nothing when one does.
+limits() {
+    said=
+    for row in "$@"; do
+        # shellcheck disable=SC2086 # the emulator is a list of words
+        why=$(sh "$root/tests/case.sh" --limits "$row" "$platform" $emulator) && return 0
+        said="$said
+    $row: $why"
+    done
+    printf '%s\n' "$said"
 }
 
-uncaught=
-# mutant NAME SED-SCRIPT: the program with a fault, which some case must catch.
-mutant() {
-    if reason=$(cannot_show "$1"); then
-        echo "$preset, $1: cannot show here: $reason"
-        return
+wrong=
+# Each fault: NAME, WHERE, ROWS.
+faults=$(awk -F'|' '/^fault / { sub(/^fault +/, "", $1); gsub(/^ +| +$/, "", $1); gsub(/^ +| +$/, "", $2); gsub(/^ +| +$/, "", $3); print $1 "|" $2 "|" $3 }' "$table")
+while IFS='|' read -r name where catchers; do
+    case $where in
+    "$platform: "*)
+        echo "$preset, $name: cannot show here: ${where#*: }"
+        continue
+        ;;
+    esac
+    # shellcheck disable=SC2086 # a list of rows
+    excused=$(limits $catchers)
+    if [ -n "$excused" ]; then
+        echo "$preset, $name: cannot show here, as none of its rows applies:$excused"
+        continue
     fi
-    apply "$1" "$2"
-    run_table "$1"
-    if [ -n "$caught" ]; then
-        echo "$preset, $1: caught by$caught"
+    apply "$name"
+    # shellcheck disable=SC2086 # a list of rows
+    run_rows "$name" $catchers
+    if [ -n "$failed" ]; then
+        echo "$preset, $name: caught by$failed"
+    elif [ -z "$passed" ]; then
+        echo "$preset, $name: cannot show here, as every one of its rows was skipped:$skipped"
     else
-        echo "$preset, $1: NOT CAUGHT by any case"
-        uncaught="$uncaught $1"
+        cat "$scratch/ctest.log"
+        echo "$preset, $name: NOT CAUGHT by its rows:$passed"
+        wrong="$wrong $name"
     fi
-}
+done <<EOF
+$faults
+EOF
 
-wronged=
-# variant NAME SED-SCRIPT: the program written another way that is just as
-# right, which every case must pass.
-variant() {
-    apply "$1" "$2"
-    run_table "$1"
-    if [ -n "$caught" ]; then
-        echo "$preset, $1 (right): FAILED by$caught"
-        wronged="$wronged $1"
+# shellcheck disable=SC2013 # one name a line, none with a space
+for name in $(awk '/^right / { print $2 }' "$table"); do
+    apply "$name"
+    run_rows "$name"
+    if [ -n "$failed" ]; then
+        cat "$scratch/ctest.log"
+        echo "$preset, $name (right): FAILED by$failed"
+        wrong="$wrong $name"
     else
-        echo "$preset, $1 (right): passes every case"
+        echo "$preset, $name (right): passes every row"
     fi
-}
+done
 
-open='    FILE \*file = fopen("test.txt", "w");'
-mutant close-ignored     's/written = fclose(file) == 0 && written;/(void)fclose(file);/'
-mutant flush-ignored     's/written = fflush(file) == 0 && written;/(void)fflush(file);/'
-mutant open-failure-is-0 '/file == nullptr/,/return 1;/s/return 1;/return 0;/'
-mutant line-end          's/fwrite("TEST", 1, 4, file) == 4/fwrite("TEST\\n", 1, 5, file) == 5/'
-mutant append-mode       's/fopen("test.txt", "w")/fopen("test.txt", "a")/'
-mutant w-plus            's/fopen("test.txt", "w")/fopen("test.txt", "w+")/'
-mutant mode-0644         "1i #include <fcntl.h>
-s|$open|    int fd = open(\"test.txt\", O_WRONLY \| O_CREAT \| O_TRUNC, 0644);\\
-    FILE *file = fd < 0 ? nullptr : fdopen(fd, \"w\");|"
-mutant umask-077         "1i #include <sys/stat.h>
-s|$open|    umask(077);\\
-&|"
-mutant fchmod-after-open '1i #include <sys/stat.h>
-/        return 1;/a\    fchmod(fileno(file), 0600);'
-mutant nofollow          "1i #include <fcntl.h>
-s|$open|    int fd = open(\"test.txt\", O_WRONLY \| O_CREAT \| O_TRUNC \| O_NOFOLLOW, 0666);\\
-    FILE *file = fd < 0 ? nullptr : fdopen(fd, \"w\");|"
-mutant remove-first      "s|$open|    remove(\"test.txt\");\\
-&|"
-mutant write-and-rename  's/fopen("test.txt", "w")/fopen("test.txt.new", "w")/
-s/    return written ? 0 : 1;/    written = rename("test.txt.new", "test.txt") == 0 \&\& written;\
-&/'
-mutant cut-after-write   "1i #include <fcntl.h>\\
-#ifdef _WIN32\\
-#include <io.h>\\
-#define ftruncate _chsize\\
-#else\\
-#include <unistd.h>\\
-#endif
-s|$open|    int fd = open(\"test.txt\", O_WRONLY \| O_CREAT, 0666);\\
-    FILE *file = fd < 0 ? nullptr : fdopen(fd, \"w\");|
-s|    written = fflush(file) == 0 \\&\\& written;|&\\
-    (void)ftruncate(fileno(file), 4);|"
-mutant skip-when-same    "1i #include <string.h>
-s|$open|    FILE *old = fopen(\"test.txt\", \"rb\");\\
-    char held[5] = {0};\\
-    if (old != nullptr \\&\\& fread(held, 1, 5, old) == 4 \\&\\& memcmp(held, \"TEST\", 4) == 0)\\
-        return 0;\\
-&|"
-mutant reads-stdin       's/    return written ? 0 : 1;/    (void)getchar();\
-&/'
-mutant eintr-retry       '1i #include <errno.h>
-s/    written = fflush(file) == 0 && written;/    int flushed;\
-    while ((flushed = fflush(file)) != 0 \&\& errno == EINTR) {\
-    }\
-    written = flushed == 0 \&\& written;/'
-variant dot-slash        's|fopen("test.txt", "w")|fopen("./test.txt", "w")|'
-
-if [ -n "$uncaught" ] || [ -n "$wronged" ]; then
-    [ -z "$uncaught" ] || echo "FAIL $preset: no case catches:$uncaught" >&2
-    [ -z "$wronged" ] || echo "FAIL $preset: the table fails right programs:$wronged" >&2
-    exit 1
-fi
+[ -z "$wrong" ] || { echo "FAIL $preset: the verdicts went wrong for:$wrong" >&2; exit 1; }
