@@ -74,9 +74,11 @@ if(NOT TESTFILE_MUSL) # the project's own run; try_compile's runs are handed it
       set(from "${cache}/${deb_name}")
       file(COPY ${from} DESTINATION ${TESTFILE_MUSL})
     else()
-      execute_process(COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/../scripts/dpkg-architectures.sh ${TESTFILE_DEBIAN_ARCH}
-        OUTPUT_VARIABLE unknown OUTPUT_STRIP_TRAILING_WHITESPACE)
-      if(unknown)
+      # The presets' architectures that dpkg does not know, from the one check of them.
+      execute_process(COMMAND sh -c "ROOT=\"$1\" && . \"$1/scripts/packages.sh\" && unknown_architectures"
+        sh ${CMAKE_CURRENT_LIST_DIR}/.. OUTPUT_VARIABLE unknown)
+      string(REPLACE "\n" ";" unknown "${unknown}")
+      if(TESTFILE_DEBIAN_ARCH IN_LIST unknown)
         testfile_stop("dpkg does not know the architecture ${TESTFILE_DEBIAN_ARCH}, so apt cannot "
           "download its musl-dev. As root: dpkg --add-architecture ${TESTFILE_DEBIAN_ARCH} && apt-get update. "
           "Or name in TESTFILE_DEB_CACHE a folder that holds ${deb_name}.")
