@@ -316,8 +316,9 @@ run() {
         esac
         ;;
     esac
-    # What an emulator says of itself is not the program's output.
-    if grep -Eq '^(wine|wine64|wineserver|qemu-[a-z0-9_]+)( client error)?:|^Fontconfig (error|warning):|^[0-9a-f]{4}:(err|fixme|warn):' "$work/err"; then
+    # What an emulator says of itself (Wine's loader too, which glibc's ld.so
+    # runs) is not the program's output: such a run proves nothing.
+    if [ -n "$emulator" ] && grep -Eq '^(wine|wine64|wineserver|qemu-[a-z0-9_]+)( client error)?:|^Fontconfig (error|warning):|^[0-9a-f]{4}:(err|fixme|warn):|^Inconsistency detected by ld\.so:' "$work/err"; then
         broken "run the program: ${emulator%% *} printed on its own: $(head -c 300 "$work/err")"
     fi
 }
