@@ -25,7 +25,7 @@ clean_env() {
     else
         set -- TMPDIR="$home/tmp" "$@"
     fi
-    exec env -i PATH=/usr/bin:/bin LC_ALL=C PWD="$(pwd)" HOME="$home" \
+    exec env -i PATH=/usr/local/bin:/usr/bin:/bin LC_ALL=C PWD="$(pwd)" HOME="$home" \
         XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
         XDG_DATA_HOME="$home/.local/share" XDG_STATE_HOME="$home/.local/state" "$@"
 }
