@@ -1,17 +1,25 @@
 # The list of targets, as CMakePresets.json states it, for the scripts that
 # need it (CI, the release, the release check). Reads the file as JSON.
 #
-# usage: cmake -P cmake/presets.cmake
+# usage: cmake -P cmake/presets.cmake [--ships] FIELD...
 #
-# Prints one line for each configure preset that is not hidden, its fields
-# apart by single spaces, "-" for one that does not apply:
+# Prints one line for each configure preset that is not hidden (with --ships,
+# only the builds that are released: those that inherit "ship"), holding the
+# values of the fields asked for, in the order asked, with one space between
+# two and "-" for a field that does not apply. Callers bind them by name:
+#   cmake -P cmake/presets.cmake --ships preset arch | while read -r preset arch; do ...
+#
+# The fields:
 #   preset     its name
-#   ships      yes when it inherits "ship" (a build that is released), else no
+#   ships      yes when it inherits "ship", else no
 #   system     linux or windows, after its toolchain file
 #   processor  CMAKE_SYSTEM_PROCESSOR, the name the release files carry
 #   arch       TESTFILE_DEBIAN_ARCH, its Debian architecture
 #   triple     TESTFILE_TRIPLE, the GNU triple of its compiler
 #   emulator   CMAKE_CROSSCOMPILING_EMULATOR, what runs its program here
+# Any other name is read from the preset's "vendor": { "testfile": { ... } }
+# object, which the presets use for facts of their own (uname, rpm, oci).
+# Like cacheVariables, every field but "hidden" is inherited.
 
 cmake_minimum_required(VERSION 3.25)
 file(READ ${CMAKE_CURRENT_LIST_DIR}/../CMakePresets.json json)
@@ -81,6 +89,27 @@ function(inherits preset ancestor out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# The fields asked for, after the script's own arguments.
+set(only_ships FALSE)
+set(fields "")
+set(i 3)
+while(i LESS CMAKE_ARGC)
+  if(CMAKE_ARGV${i} STREQUAL "--ships")
+    set(only_ships TRUE)
+  elseif(NOT CMAKE_ARGV${i} STREQUAL "--")
+    list(APPEND fields ${CMAKE_ARGV${i}})
+  endif()
+  math(EXPR i "${i} + 1")
+endwhile()
+if(NOT fields)
+  message(FATAL_ERROR "usage: cmake -P cmake/presets.cmake [--ships] FIELD...")
+endif()
+
+set(variable_processor CMAKE_SYSTEM_PROCESSOR)
+set(variable_arch TESTFILE_DEBIAN_ARCH)
+set(variable_triple TESTFILE_TRIPLE)
+set(variable_emulator CMAKE_CROSSCOMPILING_EMULATOR)
+
 set(table "")
 foreach(name IN LISTS names)
   # Unlike the rest, "hidden" is not inherited.
@@ -89,24 +118,39 @@ foreach(name IN LISTS names)
     continue()
   endif()
   inherits(${name} ship ships)
-  if(ships)
-    set(line "${name} yes")
-  else()
-    set(line "${name} no")
+  if(only_ships AND NOT ships)
+    continue()
   endif()
-  lookup(${name} toolchainFile toolchain)
-  if(toolchain MATCHES "windows\\.cmake$")
-    string(APPEND line " windows")
-  else()
-    string(APPEND line " linux")
-  endif()
-  foreach(variable CMAKE_SYSTEM_PROCESSOR TESTFILE_DEBIAN_ARCH TESTFILE_TRIPLE CMAKE_CROSSCOMPILING_EMULATOR)
-    lookup(${name} cacheVariables ${variable} value)
+  set(line "")
+  foreach(field IN LISTS fields)
+    if(field STREQUAL "preset")
+      set(value ${name})
+    elseif(field STREQUAL "ships")
+      if(ships)
+        set(value yes)
+      else()
+        set(value no)
+      endif()
+    elseif(field STREQUAL "system")
+      lookup(${name} toolchainFile toolchain)
+      if(toolchain MATCHES "windows\\.cmake$")
+        set(value windows)
+      else()
+        set(value linux)
+      endif()
+    elseif(DEFINED variable_${field})
+      lookup(${name} cacheVariables ${variable_${field}} value)
+    else()
+      lookup(${name} vendor testfile ${field} value)
+    endif()
     if(value STREQUAL "")
       set(value -)
+    elseif(value MATCHES " ")
+      message(FATAL_ERROR "the ${field} of preset ${name} holds a space: [${value}]")
     endif()
-    string(APPEND line " ${value}")
+    list(APPEND line ${value})
   endforeach()
+  list(JOIN line " " line)
   string(APPEND table "${line}\n")
 endforeach()
 execute_process(COMMAND ${CMAKE_COMMAND} -E echo_append "${table}")

@@ -49,7 +49,7 @@ missing() {
 # musl-dev the Linux builds download, that dpkg does not know, one a line.
 unknown_architectures() {
     known=" $(dpkg --print-architecture) $(dpkg --print-foreign-architectures | tr '\n' ' ') "
-    cmake -P "$ROOT/cmake/presets.cmake" | while read -r _ _ _ _ arch _; do
+    cmake -P "$ROOT/cmake/presets.cmake" arch | while read -r arch; do
         case $known in
         *" $arch "*) ;;
         *) [ "$arch" = - ] || printf '%s\n' "$arch" ;;

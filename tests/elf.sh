@@ -1,42 +1,35 @@
 #!/bin/sh
-# usage: elf.sh READELF PROGRAM PROCESSOR MUSL
+# usage: elf.sh READELF PROGRAM MUSL
 # A Linux build that ships is one file that runs on any Linux of its processor:
 # static (no loader, no dynamic section), stripped, linked against musl and not
-# glibc, for PROCESSOR (CMAKE_SYSTEM_PROCESSOR), and under 100 KiB. MUSL is the
-# musl-dev folder that cmake/linux.cmake made for the build.
+# glibc, and under 100 KiB. MUSL is the musl-dev folder that cmake/linux.cmake
+# made for the build. The machine, word size and byte order the program must
+# have are those of musl's own start file for that architecture, so a new
+# architecture needs nothing here.
 
 set -eu
 
-[ $# -eq 4 ] || { echo "usage: elf.sh READELF PROGRAM PROCESSOR MUSL" >&2; exit 2; }
+[ $# -eq 3 ] || { echo "usage: elf.sh READELF PROGRAM MUSL" >&2; exit 2; }
 readelf=$1
 program=$2
-case $3 in
-x86_64) machine='Advanced Micro Devices X86-64' class=ELF64 data='little endian' ;;
-aarch64) machine=AArch64 class=ELF64 data='little endian' ;;
-armv7) machine=ARM class=ELF32 data='little endian' ;;
-i686) machine='Intel 80386' class=ELF32 data='little endian' ;;
-ppc64le) machine=PowerPC64 class=ELF64 data='little endian' ;;
-s390x) machine='IBM S/390' class=ELF64 data='big endian' ;;
-*) echo "elf.sh: no machine known for the processor $3" >&2; exit 2 ;;
-esac
-crt1=$4/sysroot/usr/lib/crt1.o
+crt1=$3/sysroot/usr/lib/crt1.o
 [ -f "$crt1" ] || { echo "elf.sh: no $crt1" >&2; exit 2; }
 
 header=$("$readelf" -h "$program") || { echo "FAIL: $program is not an ELF file" >&2; exit 1; }
+expected=$("$readelf" -h "$crt1") || { echo "elf.sh: $crt1 is not an ELF file" >&2; exit 2; }
 segments=$("$readelf" -l "$program")
 sections=$("$readelf" -S "$program")
 problems=
 
-# field NAME: the value of NAME in the ELF header.
+# field NAME [HEADER]: the value of NAME in the program's ELF header (or in HEADER).
 field() {
-    printf '%s\n' "$header" | sed -n "s/^ *$1: *//p"
+    printf '%s\n' "${2:-$header}" | sed -n "s/^ *$1: *//p"
 }
-[ "$(field Machine)" = "$machine" ] || problems="$problems machine is [$(field Machine)], expected [$machine];"
-[ "$(field Class)" = "$class" ] || problems="$problems class is [$(field Class)], expected [$class];"
-case $(field Data) in
-*", $data") ;;
-*) problems="$problems data is [$(field Data)], expected [$data];" ;;
-esac
+for name in Machine Class Data; do
+    want=$(field "$name" "$expected")
+    [ -n "$want" ] || { echo "elf.sh: $crt1 has no $name in its ELF header" >&2; exit 2; }
+    [ "$(field "$name")" = "$want" ] || problems="$problems ${name} is [$(field "$name")], musl's start file has [$want];"
+done
 
 ! printf '%s\n' "$segments" | grep -q '^ *INTERP ' || problems="$problems asks for a dynamic loader;"
 ! printf '%s\n' "$segments" | grep -q '^ *DYNAMIC ' || problems="$problems has a dynamic segment;"

@@ -20,13 +20,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 table=$root/tests/mutants.txt
 
 # The preset's platform and emulator, from the one list of targets.
-target=$(cmake -P "$root/cmake/presets.cmake" | awk -v name="$preset" '$1 == name')
-[ -n "$target" ] || { echo "tests/mutants.sh: no configure preset $preset" >&2; exit 2; }
-set -f
-# shellcheck disable=SC2086 # the fields of one line
-set -- $target
-set +f
-platform=$3 emulator=$7
+platform=
+while read -r name system runner; do
+    [ "$name" != "$preset" ] || { platform=$system emulator=$runner; }
+done <<EOF
+$(cmake -P "$root/cmake/presets.cmake" preset system emulator)
+EOF
+[ -n "$platform" ] || { echo "tests/mutants.sh: no configure preset $preset" >&2; exit 2; }
 [ "$emulator" != - ] || emulator=
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/testfile-mutants.XXXXXX")

@@ -1,0 +1,42 @@
+#!/bin/sh
+# usage: readme-downloads.sh ROOT VERSION
+# README's download table must name, in the presets' order, one row for each
+# Linux build that ships: what `uname -m` says on such a machine, its .deb and
+# its tarball. A preset added, renamed or given another Debian architecture
+# without the README following fails here.
+
+# shellcheck disable=SC2016 # the backquotes are Markdown's, not the shell's
+
+set -eu
+
+[ $# -eq 2 ] || { echo "usage: readme-downloads.sh ROOT VERSION" >&2; exit 2; }
+root=$1
+version=$2
+
+expected=$(cmake -P "$root/cmake/presets.cmake" --ships system uname arch processor |
+    while read -r system uname arch processor; do
+        [ "$system" = linux ] || continue
+        [ "$uname" != - ] || { echo "the preset for $processor has no uname field" >&2; exit 2; }
+        # Several names, as "`a` or `b`".
+        names=$(printf '%s' "$uname" | sed 's/^/`/; s/$/`/; s/,/` or `/g')
+        printf '| %s | `testfile_%s_%s.deb` | `testfile-%s-%s-linux.tar.gz` |\n' \
+            "$names" "$version" "$arch" "$version" "$processor"
+    done)
+
+# The rows after the table's header and its rule, up to the first line that is not a row.
+actual=$(awk '
+    /^\| `uname -m` says \|/ { table = 1; next }
+    table == 1 && /^\|[-|]+\|$/ { table = 2; next }
+    table == 2 && /^\|/ { print; next }
+    table == 2 { exit }
+' "$root/README.md")
+
+if [ "$actual" != "$expected" ]; then
+    echo "FAIL: README.md's download table does not match the presets that ship." >&2
+    echo "It should read:" >&2
+    printf '%s\n' "$expected" >&2
+    echo "It reads:" >&2
+    printf '%s\n' "${actual:-(no table found)}" >&2
+    exit 1
+fi
+printf 'README.md names every Linux build that ships:\n%s\n' "$actual"
