@@ -14,6 +14,9 @@
 # the process that owns the run has gone (TESTFILE_WINE_OWNER, or the caller).
 
 set -eu
+# Wine's server creates the files that the programs open, under its own
+# umask: the harness's, whoever starts the run.
+umask 022
 
 # shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"
@@ -48,7 +51,8 @@ stragglers() {
         wine* | *.exe) ;;
         *) continue ;;
         esac
-        tr '\0' '\n' <"$process/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+        # Silenced first: a process may go before its environ is opened.
+        tr '\0' '\n' 2>/dev/null <"$process/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
             printf '%s\n' "${process#/proc/}"
     done
 }
