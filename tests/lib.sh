@@ -57,6 +57,7 @@ need() {
 work=
 volume=
 mounted=
+foreign=
 
 # sweep DIR: the folders in DIR of cases that are gone, with what they mounted.
 sweep() {
@@ -244,6 +245,14 @@ link_elsewhere() {
     must ln -s ../elsewhere/target test.txt
 }
 
+# someone_elses FILE: FILE belongs to another user than the run's (root), in a
+# folder that the run's user owns: a file it may neither write nor keep from
+# being removed.
+someone_elses() {
+    [ -n "$as_user" ] || skip "not run: only root can give a file to another user"
+    foreign=$1
+}
+
 # on_full_volume: work in a tiny file system that is already full.
 on_full_volume() {
     [ "$(id -u)" -eq 0 ] || skip "not run: mounting a small full volume needs root"
@@ -265,7 +274,11 @@ on_full_volume() {
 # file-size limit on the program cannot hide what it prints, and only the first
 # 64 KiB of each stream is kept.
 run() {
-    [ -z "$as_user" ] || must chown -R "$unprivileged" .
+    if [ -n "$as_user" ]; then
+        must chown -R "$unprivileged" .
+        # But for the file that is someone else's.
+        [ -z "$foreign" ] || must chown 0:0 "$foreign"
+    fi
     case $outcome in
     *unchanged*) before=$(cd "$observed" && snapshot) ;;
     esac
@@ -296,7 +309,8 @@ run() {
         # shellcheck disable=SC2086 # a list of words
         set -- $as_user "$@"
         set -- timeout -k 5 "$time_limit" prlimit --fsize="$file_size_limit" "$@"
-        [ -z "$pwd_of" ] || set -- PWD="$pwd_of" "$@"
+        # Wine hands a Windows program WINEPWD as its PWD.
+        [ -z "$pwd_of" ] || set -- PWD="$pwd_of" ${WINEPREFIX:+WINEPWD="$pwd_of"} "$@"
         clean_env "$home" "$@"
     ) <"$stdin" >"$work/out.fifo" 2>"$work/err.fifo"
     status=$?
