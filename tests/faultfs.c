@@ -319,8 +319,10 @@ int main(int argc, char *argv[])
         perror(argv[1]);
         return 2;
     }
-    // Single-threaded, in the foreground, for every user: the cases run the
-    // program as another user than the one who mounts.
-    char *args[] = {argv[0], argv[2], "-f", "-s", "-o", "allow_other,fsname=faultfs", NULL};
+    // Single-threaded, in the foreground. Under root the cases run the program
+    // as another user, who must be let in; an ordinary user's run is their own,
+    // and fusermount3 lets a user ask for allow_other only where fuse.conf says so.
+    char *options = getuid() == 0 ? "allow_other,fsname=faultfs" : "fsname=faultfs";
+    char *args[] = {argv[0], argv[2], "-f", "-s", "-o", options, NULL};
     return fuse_main(6, args, &operations, NULL);
 }

@@ -56,6 +56,7 @@ need() {
 # clean up; the next case to start takes its folder away.
 work=
 volume=
+holder=
 mounted=
 foreign=
 
@@ -68,7 +69,7 @@ sweep() {
         # The lock is gone when its case is ending, and held while it runs.
         (exec 8<"$stale/lock" && flock -n 8) 2>/dev/null || continue
         for point in "$stale/case" "$stale/volume"; do
-            ! mountpoint -q "$point" 2>/dev/null || umount -l "$point" || return 1
+            ! mountpoint -q "$point" 2>/dev/null || unmount -l "$point" || return 1
         done
         # Another case may be sweeping it too.
         chmod -R u+w "$stale" 2>/dev/null
@@ -134,11 +135,29 @@ fresh_directory() {
     cd case
 }
 
+# unmount [-l] POINT: as root, umount; as an ordinary user, fusermount3,
+# which unmounts the FUSE file systems that the user mounted. With -l, lazily.
+unmount() {
+    if [ "$(id -u)" -eq 0 ]; then
+        umount "$@"
+    elif [ "$1" = -l ]; then
+        fusermount3 -u -z "$2"
+    else
+        fusermount3 -u "$1"
+    fi
+}
+
 cleanup() {
     cd /
     # Lazily, should a lingering process still hold them.
-    [ -z "$mounted" ] || umount "$mounted" || umount -l "$mounted" || return
-    [ -z "$volume" ] || umount "$volume" || umount -l "$volume" || return
+    [ -z "$mounted" ] || unmount "$mounted" || unmount -l "$mounted" || return
+    if [ -n "$holder" ]; then
+        # Its namespace, and the volume with it, goes with its last process.
+        kill "$holder" 2>/dev/null
+        wait "$holder" 2>/dev/null
+    elif [ -n "$volume" ]; then
+        umount "$volume" || umount -l "$volume" || return
+    fi
     [ -z "$work" ] || { chmod -R u+w "$work" && rm -rf "$work"; }
 }
 
@@ -255,14 +274,60 @@ someone_elses() {
 
 # on_full_volume: work in a tiny file system that is already full.
 on_full_volume() {
-    [ "$(id -u)" -eq 0 ] || skip "not run: mounting a small full volume needs root"
     need mount
     must mkdir "$work/volume"
-    must mount -t tmpfs -o size=4k,mode=755 tmpfs "$work/volume"
-    volume=$work/volume
+    if [ "$(id -u)" -eq 0 ]; then
+        must mount -t tmpfs -o size=4k,mode=755 tmpfs "$work/volume"
+        volume=$work/volume
+    else
+        user_volume "$work/volume"
+    fi
     cd "$volume"
+    # Filled only when it is the small volume, not the disk under it.
+    [ "$(stat -f -c %T .)" = tmpfs ] || broken "mount a tmpfs at $work/volume"
     cat /dev/zero >filler 2>/dev/null || true
-    [ "$(df -P . | awk 'NR == 2 { print $4 }')" -eq 0 ] || broken "fill the volume"
+    # Asked of the file system itself: df finds its mount by path, which is
+    # not the path of a volume in another namespace.
+    [ "$(stat -f -c %a .)" -eq 0 ] || broken "fill the volume"
+}
+
+# user_volume POINT: for an ordinary user, a tmpfs mounted at POINT in a mount
+# namespace of its own, inside a user namespace where the user is root. A
+# process holds it there until the case ends (it waits for the case's lock);
+# the case reaches it through that process's view of the files, so that the
+# program still runs as the user, outside any namespace.
+user_volume() {
+    need unshare flock
+    if ! said=$(unshare --user --map-root-user true 2>&1); then
+        skip "not run: this user may not make a user namespace, to mount a small volume in ($said): $(userns_forbidden)"
+    fi
+    # shellcheck disable=SC2016 # expanded by the holder
+    unshare --user --map-root-user --mount sh -c 'mount -t tmpfs -o size=4k,mode=755 tmpfs "$1" &&
+        echo mounted && exec flock -s "$2" true' sh "$1" "$work/lock" >"$work/volume.log" 2>&1 9>&- </dev/null &
+    holder=$!
+    tries=0
+    until grep -qx mounted "$work/volume.log"; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 100 ] || ! kill -0 "$holder" 2>/dev/null; then
+            broken "mount a tmpfs in a user namespace: $(cat "$work/volume.log")"
+        fi
+        sleep 0.05
+    done
+    volume=/proc/$holder/root$1
+}
+
+# userns_forbidden: the setting that keeps this user from making a user
+# namespace, or the ones that may when none of them is known to.
+userns_forbidden() {
+    if [ "$(cat /proc/sys/user/max_user_namespaces 2>/dev/null)" = 0 ]; then
+        echo "the sysctl user.max_user_namespaces is 0"
+    elif [ "$(cat /proc/sys/kernel/unprivileged_userns_clone 2>/dev/null)" = 0 ]; then
+        echo "the sysctl kernel.unprivileged_userns_clone is 0"
+    elif [ "$(cat /proc/sys/kernel/apparmor_restrict_unprivileged_userns 2>/dev/null)" = 1 ]; then
+        echo "the sysctl kernel.apparmor_restrict_unprivileged_userns is 1"
+    else
+        echo "a container's seccomp policy, or user.max_user_namespaces used up"
+    fi
 }
 
 # --- Run ------------------------------------------------------------------------
@@ -543,9 +608,16 @@ EOF
 fault() {
     [ -n "${TESTFILE_FAULTFS:-}" ] ||
         skip "not run: faultfs was not built; it needs pkg-config and libfuse3-dev when configuring"
-    [ "$(id -u)" -eq 0 ] || skip "not run: mounting faultfs needs root"
     [ -c /dev/fuse ] || skip "not run: there is no /dev/fuse"
-    need umount
+    if [ "$(id -u)" -eq 0 ]; then
+        need umount
+    else
+        # An ordinary user mounts through fusermount3, on a /dev/fuse open to all.
+        need fusermount3
+        { [ -r /dev/fuse ] && [ -w /dev/fuse ]; } ||
+            skip "not run: /dev/fuse is not open to this user (mode $(stat -c %a /dev/fuse); Debian's udev rule makes it 666)"
+        [ -u "$(command -v fusermount3)" ] || skip "not run: fusermount3 is not setuid root, so only root can mount faultfs"
+    fi
     operation=$1
     shift
     for error in none "$@"; do
@@ -573,7 +645,7 @@ fault() {
         observed=$work/backing
         run
         cd "$work"
-        must umount "$work/case"
+        must unmount "$work/case"
         mounted=
         wait "$faultfs" || broken "run faultfs: $(cat "$work/faultfs.log")"
         cd "$work/backing"
