@@ -21,6 +21,7 @@ set -- "$source"/*.dsc
 { [ $# -eq 1 ] && [ -f "$1" ]; } || { echo "build-musl-dev.sh: $source must hold one .dsc" >&2; exit 1; }
 dsc=$1
 
+umask 022
 work=$(mktemp -d "${TMPDIR:-/tmp}/testfile-musl-dev.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 trap 'exit 1' HUP INT TERM
@@ -34,7 +35,6 @@ dpkg-source -x "$dsc" "$work/musl" >"$work/unpack.log" 2>&1 ||
 cd "$work/musl"
 epoch=$(dpkg-parsechangelog -STimestamp)
 mkdir "$work/home" "$work/tmp"
-umask 022
 env -i PATH="$PATH" HOME="$work/home" TMPDIR="$work/tmp" LC_ALL=C TZ=UTC SOURCE_DATE_EPOCH="$epoch" \
     dpkg-buildpackage -a "$arch" -B -us -uc -d -Jauto >"$work/build.log" 2>&1 || {
     tail -n 40 "$work/build.log" >&2
