@@ -76,7 +76,6 @@ if(NOT TESTFILE_MUSL) # the project's own run; try_compile's runs are handed it
     if(kind STREQUAL "built")
       include(${CMAKE_CURRENT_LIST_DIR}/musl-source.cmake)
       testfile_musl_dev_from_source(${lock} ${version})
-      set(from "the build from Debian's musl source (scripts/build-musl-dev.sh)")
     elseif(cache AND EXISTS ${cache}/${deb_name})
       set(from "${cache}/${deb_name}")
       file(COPY ${from} DESTINATION ${TESTFILE_MUSL})
@@ -106,17 +105,18 @@ if(NOT TESTFILE_MUSL) # the project's own run; try_compile's runs are handed it
     if(NOT sum STREQUAL sha256 AND kind STREQUAL "built")
       file(REMOVE ${deb})
       testfile_stop("${deb_name} from ${from} has SHA-256 ${sum}, but ${lock} says ${sha256}: "
-        "refusing it. The source was the lock's, so the tools that built it (the cross compiler, "
-        "debhelper, dpkg-dev) are not those the lock was made with; a release's BUILDINFO names "
-        "those. If you mean to build with these, run scripts/update-lock and commit the lock.")
+        "refusing it. The source was the lock's: if that file was built with other tools (the "
+        "cross compiler, debhelper, dpkg-dev) than the lock was made with, which a release's "
+        "BUILDINFO names, and you mean to build with these, run scripts/update-lock and commit "
+        "the lock; if it is damaged, remove it.")
     elseif(NOT sum STREQUAL sha256)
       file(REMOVE ${deb})
       testfile_stop("${deb_name} from ${from} has SHA-256 ${sum}, but ${lock} says ${sha256}: "
         "refusing it. If that file is damaged or not Debian's, remove it. If Debian now "
         "serves a musl-dev you mean to build with, run scripts/update-lock and commit the lock.")
     endif()
-    # What is built here stays in the build tree: the cache holds only what came from Debian.
-    if(cache AND kind STREQUAL "deb" AND NOT EXISTS ${cache}/${deb_name})
+    # Kept for the next build, one built here too: each is checked against the lock.
+    if(cache AND NOT EXISTS ${cache}/${deb_name})
       file(MAKE_DIRECTORY ${cache})
       file(COPY ${deb} DESTINATION ${cache})
     endif()

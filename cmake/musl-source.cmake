@@ -11,8 +11,10 @@
 # TESTFILE_DEB_CACHE names when it holds them all (no network needed), else
 # fetched with apt-get source (as apt's own user), which then fills that
 # folder. A file whose SHA-256 is not the lock's is refused, with both. The
-# files stay in TESTFILE_MUSL/source, for the release to name. Whether the
-# .deb is the lock's is the caller's check, as for a downloaded one.
+# files stay in TESTFILE_MUSL/source, for the release to name. The .deb is
+# then taken from that folder when an earlier build left it there, else
+# built; whether it is the lock's is the caller's check, as for a downloaded
+# one.
 macro(testfile_musl_dev_from_source lock version)
   testfile_program(TESTFILE_DPKG_SOURCE dpkg-source "building musl-dev from source")
   testfile_program(TESTFILE_DPKG_BUILDPACKAGE dpkg-buildpackage "building musl-dev from source")
@@ -89,10 +91,18 @@ macro(testfile_musl_dev_from_source lock version)
     endforeach()
   endif()
 
-  message(STATUS "Building musl-dev ${version} for ${TESTFILE_DEBIAN_ARCH} from Debian's musl source package")
-  execute_process(COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/../scripts/build-musl-dev.sh
-    ${TESTFILE_DEBIAN_ARCH} ${source_dir} ${TESTFILE_MUSL} RESULT_VARIABLE failed ERROR_VARIABLE error)
-  if(failed)
-    testfile_stop("cannot build musl-dev for ${TESTFILE_DEBIAN_ARCH} from Debian's source: ${error}")
+  if(cache AND EXISTS ${cache}/${deb_name})
+    # Built from this source before; the caller checks it against the lock
+    # as it would one built now.
+    file(COPY ${cache}/${deb_name} DESTINATION ${TESTFILE_MUSL})
+    set(from "${cache}/${deb_name}, built from Debian's musl source before")
+  else()
+    message(STATUS "Building musl-dev ${version} for ${TESTFILE_DEBIAN_ARCH} from Debian's musl source package")
+    execute_process(COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/../scripts/build-musl-dev.sh
+      ${TESTFILE_DEBIAN_ARCH} ${source_dir} ${TESTFILE_MUSL} RESULT_VARIABLE failed ERROR_VARIABLE error)
+    if(failed)
+      testfile_stop("cannot build musl-dev for ${TESTFILE_DEBIAN_ARCH} from Debian's source: ${error}")
+    endif()
+    set(from "the build from Debian's musl source (scripts/build-musl-dev.sh)")
   endif()
 endmacro()
