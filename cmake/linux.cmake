@@ -9,8 +9,8 @@
 # names when it holds that .deb (no network needed), else downloaded with
 # apt, which then fills the folder. For an architecture whose lock line says
 # "built", Debian has no musl-dev: cmake/musl-source.cmake builds it here from
-# Debian's musl source package, and the .deb it makes must be the lock's too. The compiler is a wrapper beside it, as
-# musl's own musl-gcc is: GCC with musl.specs (from beside this file) and the
+# Debian's musl source package, and the .deb it makes must be the lock's too.
+# The compiler is a wrapper beside it, as musl's own musl-gcc is: GCC with musl.specs (from beside this file) and the
 # sysroot, each passed as one argument, so that a build tree whose path holds
 # a space works.
 set(CMAKE_SYSTEM_NAME Linux)
