@@ -7,8 +7,10 @@
 # builder needs no foreign package. Only the version and the SHA-256 that
 # cmake/musl-dev.lock names are taken: from the folder TESTFILE_DEB_CACHE
 # names when it holds that .deb (no network needed), else downloaded with
-# apt, which then fills the folder. The compiler is a wrapper beside it, as
-# musl's own musl-gcc is: GCC with musl.specs (from beside this file) and the
+# apt, which then fills the folder. For an architecture whose lock line says
+# "built", Debian has no musl-dev: cmake/musl-source.cmake builds it here from
+# Debian's musl source package, and the .deb it makes must be the lock's too.
+# The compiler is a wrapper beside it, as musl's own musl-gcc is: GCC with musl.specs (from beside this file) and the
 # sysroot, each passed as one argument, so that a build tree whose path holds
 # a space works.
 set(CMAKE_SYSTEM_NAME Linux)
@@ -47,13 +49,14 @@ if(NOT TESTFILE_MUSL) # the project's own run; try_compile's runs are handed it
   unset(CMAKE_MAKE_PROGRAM)
 
   set(lock ${CMAKE_CURRENT_LIST_DIR}/musl-dev.lock)
-  file(STRINGS ${lock} locked REGEX "^${TESTFILE_DEBIAN_ARCH} ")
-  if(NOT locked MATCHES "^[^ ]+ ([^ ]+) ([0-9a-f]+)$")
+  file(STRINGS ${lock} locked REGEX "^(deb|built) ${TESTFILE_DEBIAN_ARCH} ")
+  if(NOT locked MATCHES "^(deb|built) [^ ]+ ([^ ]+) ([0-9a-f]+)$")
     testfile_stop("${lock} names no musl-dev for ${TESTFILE_DEBIAN_ARCH}: "
       "run scripts/update-lock, and commit the lock")
   endif()
-  set(version ${CMAKE_MATCH_1})
-  set(sha256 ${CMAKE_MATCH_2})
+  set(kind ${CMAKE_MATCH_1})
+  set(version ${CMAKE_MATCH_2})
+  set(sha256 ${CMAKE_MATCH_3})
   string(REPLACE ":" "%3a" deb_version ${version})
   set(deb_name musl-dev_${deb_version}_${TESTFILE_DEBIAN_ARCH}.deb)
 
@@ -70,7 +73,10 @@ if(NOT TESTFILE_MUSL) # the project's own run; try_compile's runs are handed it
     file(REMOVE_RECURSE ${TESTFILE_MUSL})
     file(MAKE_DIRECTORY ${TESTFILE_MUSL})
     set(cache "$ENV{TESTFILE_DEB_CACHE}")
-    if(cache AND EXISTS ${cache}/${deb_name})
+    if(kind STREQUAL "built")
+      include(${CMAKE_CURRENT_LIST_DIR}/musl-source.cmake)
+      testfile_musl_dev_from_source(${lock} ${version})
+    elseif(cache AND EXISTS ${cache}/${deb_name})
       set(from "${cache}/${deb_name}")
       file(COPY ${from} DESTINATION ${TESTFILE_MUSL})
     else()
@@ -92,13 +98,24 @@ if(NOT TESTFILE_MUSL) # the project's own run; try_compile's runs are handed it
       endif()
       set(from "the package archive (apt-get download)")
     endif()
+    if(NOT EXISTS ${deb})
+      testfile_stop("${from} left no ${deb_name}")
+    endif()
     testfile_sha256(${deb} sum)
-    if(NOT sum STREQUAL sha256)
+    if(NOT sum STREQUAL sha256 AND kind STREQUAL "built")
+      file(REMOVE ${deb})
+      testfile_stop("${deb_name} from ${from} has SHA-256 ${sum}, but ${lock} says ${sha256}: "
+        "refusing it. The source was the lock's: if that file was built with other tools (the "
+        "cross compiler, debhelper, dpkg-dev) than the lock was made with, which a release's "
+        "BUILDINFO names, and you mean to build with these, run scripts/update-lock and commit "
+        "the lock; if it is damaged, remove it.")
+    elseif(NOT sum STREQUAL sha256)
       file(REMOVE ${deb})
       testfile_stop("${deb_name} from ${from} has SHA-256 ${sum}, but ${lock} says ${sha256}: "
         "refusing it. If that file is damaged or not Debian's, remove it. If Debian now "
         "serves a musl-dev you mean to build with, run scripts/update-lock and commit the lock.")
     endif()
+    # Kept for the next build, one built here too: each is checked against the lock.
     if(cache AND NOT EXISTS ${cache}/${deb_name})
       file(MAKE_DIRECTORY ${cache})
       file(COPY ${deb} DESTINATION ${cache})

@@ -1,17 +1,25 @@
 #!/bin/sh
-# Downloads one Debian package with apt-get into DIR. As root, apt drops to its
-# own user (_apt) for the download only when that user may write where the
-# file goes; the download then happens in a fresh folder of _apt's, and a run
+# Downloads one Debian package with apt-get into DIR, or with --source the
+# files of one source package (its .dsc and the files that it names). As root,
+# apt drops to its own user (_apt) for the download only when that user may
+# write where the file goes; the download then happens in a fresh folder of _apt's, and a run
 # that apt would make as root is refused rather than let through.
 #
 # usage: sh scripts/download-deb.sh PACKAGE:ARCH=VERSION DIR
+#        sh scripts/download-deb.sh --source PACKAGE=VERSION DIR
 #
-# Exits 0 with the .deb in DIR; otherwise 1, with apt's reason on standard
-# error, first saying what kind of failure it is: the archive could not be
-# reached, or it does not serve that version.
+# Exits 0 with the .deb (or the source files) in DIR; otherwise 1, with apt's
+# reason on standard error, first saying what kind of failure it is: the
+# archive could not be reached, or it does not serve that version.
 
 set -eu
-[ $# -eq 2 ] || { echo "usage: sh scripts/download-deb.sh PACKAGE:ARCH=VERSION DIR" >&2; exit 2; }
+usage="usage: sh scripts/download-deb.sh [--source] PACKAGE[:ARCH]=VERSION DIR"
+download="download"
+if [ "${1:-}" = --source ]; then
+    download="source --download-only"
+    shift
+fi
+[ $# -eq 2 ] || { echo "$usage" >&2; exit 2; }
 want=$1 dir=$2
 
 folder=$(mktemp -d "${TMPDIR:-/tmp}/testfile-download.XXXXXX")
@@ -25,7 +33,8 @@ if [ "$(id -u)" -eq 0 ]; then
     }
 fi
 status=0
-said=$(cd "$folder" && apt-get -q download "$want" 2>&1) || status=$?
+# shellcheck disable=SC2086 # the words of the apt-get command
+said=$(cd "$folder" && apt-get -q $download "$want" 2>&1) || status=$?
 case $said in
 *unsandboxed*)
     printf '%s\n%s\n' "apt-get downloaded $want as root, not as its user _apt, which cannot reach $folder: refusing it" "$said" >&2
@@ -41,6 +50,11 @@ if [ "$status" -ne 0 ]; then
     esac
     exit 1
 fi
-set -- "$folder"/*.deb
-[ -f "$1" ] || { printf '%s\n%s\n' "apt-get download $want left no .deb:" "$said" >&2; exit 1; }
+if [ "$download" = download ]; then
+    set -- "$folder"/*.deb
+else
+    set -- "$folder"/*.dsc
+    [ -f "$1" ] && set -- "$folder"/*
+fi
+[ -f "$1" ] || { printf '%s\n%s\n' "apt-get $download $want left no ${download%% *} files:" "$said" >&2; exit 1; }
 mv "$@" "$dir/"

@@ -46,10 +46,12 @@ missing() {
 }
 
 # unknown_architectures: the Debian architectures of the presets, whose
-# musl-dev the Linux builds download, that dpkg does not know, one a line.
+# musl-dev the Linux builds download, that dpkg does not know, one a line. A
+# preset whose musl is built here from source downloads no musl-dev.
 unknown_architectures() {
     known=" $(dpkg --print-architecture) $(dpkg --print-foreign-architectures | tr '\n' ' ') "
-    cmake -P "$ROOT/cmake/presets.cmake" arch | while read -r arch; do
+    cmake -P "$ROOT/cmake/presets.cmake" arch musl | while read -r arch musl; do
+        [ "$musl" != source ] || continue
         case $known in
         *" $arch "*) ;;
         *) [ "$arch" = - ] || printf '%s\n' "$arch" ;;
