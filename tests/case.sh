@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs one case of tests/cases.txt against a build of testfile, with the
-# machinery of tests/lib.sh.
+# harness in tests/harness.sh.
 #
 # usage: case.sh --list                              the cases' names, one a line
 #        case.sh CASE PLATFORM PROGRAM [EMULATOR...]  run one case
@@ -79,11 +79,35 @@ if [ -n "$limits_only" ]; then
     exit 0
 fi
 
-# shellcheck source=lib.sh
-. "$ROOT/tests/lib.sh"
+# shellcheck source=harness.sh
+. "$ROOT/tests/harness.sh"
+# shellcheck source=vocabulary.sh
+. "$ROOT/tests/vocabulary.sh"
+# shellcheck source=inject.sh
+. "$ROOT/tests/inject.sh"
+# shellcheck source=faultfs.sh
+. "$ROOT/tests/faultfs.sh"
 trap finish EXIT
 trap 'signalled=yes; exit 99' HUP INT TERM
 [ -z "$limit" ] || skip "$limit"
+
+# steps TEXT: the commands of a column of the table, ";" between two, each a
+# function here or a plain command, split into words (no quoting, no globs).
+steps() {
+    rest=$1
+    while [ -n "$rest" ]; do
+        step=${rest%%;*}
+        case $rest in
+        *\;*) rest=${rest#*;} ;;
+        *) rest= ;;
+        esac
+        set -f
+        # shellcheck disable=SC2086 # a command and its words
+        set -- $step
+        set +f
+        [ $# -eq 0 ] || "$@"
+    done
+}
 
 prepare "$program"
 set -f
