@@ -3,11 +3,12 @@
 # faultfs.c): sourced by tests/case.sh after tests/harness.sh.
 # shellcheck disable=SC2154,SC2034 # the settings of the runs, read in harness.sh
 
-# fault OPERATION ERROR...: with the condition, run the program in a working
-# directory served by faultfs (see faultfs.c): once as it is, when the run
-# must be sound, then failing OPERATION on test.txt with each ERROR in turn,
-# when every run must end as the table expects, seen in the real folder behind it.
+# fault OPERATION ERROR...: the way of running in a working directory served
+# by faultfs (see faultfs.c), failing OPERATION on test.txt with each ERROR in
+# turn, after a run without a fault that must be sound. Each run's outcome is
+# seen in the real folder behind faultfs.
 fault() {
+    [ $# -ge 2 ] || broken "read the run column: fault takes an operation and at least one error"
     [ -n "${TESTFILE_FAULTFS:-}" ] ||
         skip "not run: faultfs was not built; it needs pkg-config and libfuse3-dev when configuring"
     [ -c /dev/fuse ] || skip "not run: there is no /dev/fuse"
@@ -22,51 +23,56 @@ fault() {
     fi
     operation=$1
     shift
-    for error in none "$@"; do
-        context="$operation failing with $error"
-        [ "$error" != none ] || context="in faultfs, no fault"
-        fresh_directory
-        must cd "$work"
-        must rm -rf backing
-        must mkdir backing
-        must cd backing
-        steps "$given"
-        must cd "$work"
-        "$TESTFILE_FAULTFS" "$work/backing" "$work/case" "$operation" "$error" 2>"$work/faultfs.log" 9>&- &
-        faultfs=$!
-        tries=0
-        until mountpoint -q "$work/case"; do
-            tries=$((tries + 1))
-            if [ "$tries" -gt 100 ] || ! kill -0 "$faultfs" 2>/dev/null; then
-                broken "mount faultfs: $(cat "$work/faultfs.log")"
-            fi
-            sleep 0.05
-        done
-        mounted=$work/case
-        must cd "$work/case"
-        observed=$work/backing
-        run
-        must cd "$work"
-        must unmount "$work/case"
-        mounted=
-        wait "$faultfs" || broken "run faultfs: $(cat "$work/faultfs.log")"
-        must cd "$work/backing"
-        if [ "$error" = none ]; then
-            expect 0 TEST
-            # Every sound run writes through faultfs; one that it did not see
-            # means that faultfs is not doing its work.
-            grep -q "saw write " "$work/faultfs.log" ||
-                broken "see the program's writes in faultfs; it said: $(cat "$work/faultfs.log")"
-            grep -qx "faultfs: saw $operation /test.txt" "$work/faultfs.log" ||
-                skip "not applicable: the program makes no $operation on test.txt, so a fault there cannot reach it"
-        else
-            # The sound run made the call; a run that did not is faultfs's failure.
-            grep -q "injected $error into $operation" "$work/faultfs.log" ||
-                broken "inject $error into the $operation of test.txt; faultfs said: $(cat "$work/faultfs.log")"
-            steps "$outcome"
-        fi
-        printf 'ok: %s, exit status %s\n' "$context" "$status"
-        observed=.
-    done
+    errors=$*
 }
 
+# fault_given: the given is set up in the folder that faultfs serves, not in
+# the working directory, which becomes its mount point.
+fault_given() {
+    must cd "$work"
+    must rm -rf backing
+    must mkdir backing
+    must cd backing
+}
+
+# fault_run ERROR: one run in faultfs, failing the operation with ERROR (none:
+# without a fault); it ends in the folder behind faultfs.
+fault_run() {
+    [ "$1" = none ] || context="$operation failing with $1"
+    must cd "$work"
+    "$TESTFILE_FAULTFS" "$work/backing" "$work/case" "$operation" "$1" 2>"$work/faultfs.log" 9>&- &
+    faultfs=$!
+    tries=0
+    until mountpoint -q "$work/case"; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 100 ] || ! kill -0 "$faultfs" 2>/dev/null; then
+            broken "mount faultfs: $(cat "$work/faultfs.log")"
+        fi
+        sleep 0.05
+    done
+    mounted=$work/case
+    must cd "$work/case"
+    observed=$work/backing
+    run_program
+    observed=.
+    must cd "$work"
+    must unmount "$work/case"
+    mounted=
+    wait "$faultfs" || broken "run faultfs: $(cat "$work/faultfs.log")"
+    must cd "$work/backing"
+    # The sound run made the call; a run that did not is faultfs's failure.
+    [ "$1" = none ] || grep -q "injected $1 into $operation" "$work/faultfs.log" ||
+        broken "inject $1 into the $operation of test.txt; faultfs said: $(cat "$work/faultfs.log")"
+}
+
+# fault_found: after the sound run, the faults to make, one line each.
+fault_found() {
+    # Every sound run writes through faultfs; one that it did not see
+    # means that faultfs is not doing its work.
+    grep -q "saw write " "$work/faultfs.log" ||
+        broken "see the program's writes in faultfs; it said: $(cat "$work/faultfs.log")"
+    grep -qx "faultfs: saw $operation /test.txt" "$work/faultfs.log" ||
+        skip "not applicable: the program makes no $operation on test.txt, so a fault there cannot reach it"
+    # shellcheck disable=SC2086 # a list of words
+    faults=$(printf '%s\n' $errors)
+}

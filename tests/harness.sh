@@ -12,7 +12,7 @@
 # the program.
 #
 # case.sh sets what the case is: case_name, platform, emulator, and the row's
-# given (the condition) and outcome (the expect column).
+# columns: where, given, run and expect.
 # shellcheck disable=SC2154,SC2034 # what a run saw, read in vocabulary.sh
 
 # shellcheck source=common.sh
@@ -194,19 +194,19 @@ stdin_held=             # set: standard input is a pipe whose writer stays open
 pwd_of=                 # set: the PWD the run is given, instead of its own
 observed=.              # where the run's outcome is seen: the working directory, or what backs it
 
-# run [ARG...]: run the program here with these arguments and keep its status
+# run_program [ARG...]: run the program here with these arguments and keep its status
 # and output. From the inside out: the program, its emulator, the tracer, a
 # clean environment, the user, the bound on the bytes of any file it writes, and
 # the bound on its time. Its output reaches the harness through FIFOs, so that a
 # file-size limit on the program cannot hide what it prints, and only the first
 # 64 KiB of each stream is kept.
-run() {
+run_program() {
     if [ -n "$as_user" ]; then
         must chown -R "$unprivileged" .
         # But for the file that is someone else's.
         [ -z "$foreign" ] || must chown 0:0 "$foreign"
     fi
-    case $outcome in
+    case $expect in
     *unchanged*) before=$(cd "$observed" && snapshot) ;;
     esac
     names_before=$(cd "$observed" && ls -A)

@@ -127,7 +127,7 @@ userns_forbidden() {
 # Empty, blank, spaced, multi-line, option-like, glob-like, not UTF-8, long, and many.
 run_with_odd_arguments() {
     # shellcheck disable=SC2046 # split on purpose: five hundred more arguments
-    run '' ' ' 'a b' "$(printf 'x\ny')" -- - --help '/?' '*' "$(printf '\377')" "$(printf '%04000d' 0)" $(seq 500)
+    run_program '' ' ' 'a b' "$(printf 'x\ny')" -- - --help '/?' '*' "$(printf '\377')" "$(printf '%04000d' 0)" $(seq 500)
 }
 
 # --- Expect (the "expect" column) ---------------------------------------------------
