@@ -199,16 +199,12 @@ one_run() {
     [ "$way" != fault ] || fault_given
     steps "$given"
     case $way in
-    run)
+    run | run_with_odd_arguments)
         set -f
-        # shellcheck disable=SC2086 # the program's arguments
+        # shellcheck disable=SC2086 # the words after the way
         set -- $words
         set +f
-        run_program "$@"
-        ;;
-    run_with_odd_arguments)
-        [ -z "$words" ] || broken "read the run column: run_with_odd_arguments takes no words"
-        run_with_odd_arguments
+        if [ "$way" = run ]; then run_program "$@"; else run_with_odd_arguments "$@"; fi
         ;;
     *) "${way}_run" "$1" ;;
     esac

@@ -3,37 +3,54 @@
 # columns name, sourced by tests/case.sh after tests/harness.sh.
 # shellcheck disable=SC2154,SC2034 # the settings of the runs, read in harness.sh
 
+# takes WORD MIN MAX COUNT: WORD of the table is given COUNT words, and takes
+# MIN to MAX; any other number is a mistake in the table, and so the harness's.
+takes() {
+    if [ "$4" -lt "$2" ] || [ "$4" -gt "$3" ]; then
+        broken "read tests/cases.txt: $1 takes $2 to $3 words, not $4"
+    fi
+}
+
 # --- Conditions (the "given" column) ------------------------------------------------
 
 # older_file: a hundred bytes in four lines, longer than what the program writes.
 older_file() {
-    printf 'line %02d of an older file\n' 1 2 3 4 >test.txt
+    takes older_file 0 0 $#
+    older_bytes >test.txt
+}
+older_bytes() {
+    printf 'line %02d of an older file\n' 1 2 3 4
 }
 
 # put FILE BYTES: FILE holds exactly BYTES.
 put() {
+    takes put 2 2 $#
     printf %s "$2" >"$1"
 }
 
 # size_limit BYTES: the program may not make a file longer than BYTES.
 size_limit() {
+    takes size_limit 1 1 $#
     file_size_limit=$1
 }
 
 # umask_of MASK: the program runs under umask MASK.
 umask_of() {
+    takes umask_of 1 1 $#
     run_umask=$1
 }
 
 # hold_stdin: standard input is a pipe whose writer stays open, as a terminal or
 # a caller's pipe is: a program that reads it waits.
 hold_stdin() {
+    takes hold_stdin 0 0 $#
     stdin_held=yes
 }
 
 # stale_pwd: the environment's PWD names another folder, which the program may
 # write to, and must not.
 stale_pwd() {
+    takes stale_pwd 0 0 $#
     must mkdir "$work/elsewhere"
     [ -z "$as_user" ] || must chown "$unprivileged" "$work/elsewhere"
     pwd_of=$work/elsewhere
@@ -42,6 +59,7 @@ stale_pwd() {
 # deep_directory BYTES: work in a folder whose path is longer than BYTES, far
 # beyond any path buffer a program might keep.
 deep_directory() {
+    takes deep_directory 1 1 $#
     level=$(printf '%0100d' 0)
     while [ "$(pwd -P | wc -c)" -le "$1" ]; do
         must mkdir "$level"
@@ -52,8 +70,10 @@ deep_directory() {
 # link_elsewhere [older]: test.txt is a symbolic link to ../elsewhere/target, in a
 # folder the program may write to; with older, the target holds an older file.
 link_elsewhere() {
+    takes link_elsewhere 0 1 $#
     must mkdir "$work/elsewhere"
-    [ "${1:-}" != older ] || (cd "$work/elsewhere" && older_file && mv test.txt target)
+    [ $# -eq 0 ] || [ "$1" = older ] || broken "read tests/cases.txt: link_elsewhere takes only older"
+    [ $# -eq 0 ] || older_bytes >"$work/elsewhere/target"
     [ -z "$as_user" ] || must chown -R "$unprivileged" "$work/elsewhere"
     must ln -s ../elsewhere/target test.txt
 }
@@ -62,12 +82,14 @@ link_elsewhere() {
 # folder that the run's user owns: a file it may neither write nor keep from
 # being removed.
 someone_elses() {
+    takes someone_elses 1 1 $#
     [ -n "$as_user" ] || skip "not run: only root can give a file to another user"
     foreign=$1
 }
 
 # on_full_volume: work in a tiny file system that is already full.
 on_full_volume() {
+    takes on_full_volume 0 0 $#
     need mount
     must mkdir "$work/volume"
     if [ "$(id -u)" -eq 0 ]; then
@@ -126,27 +148,36 @@ userns_forbidden() {
 
 # Empty, blank, spaced, multi-line, option-like, glob-like, not UTF-8, long, and many.
 run_with_odd_arguments() {
+    takes run_with_odd_arguments 0 0 $#
     # shellcheck disable=SC2046 # split on purpose: five hundred more arguments
     run_program '' ' ' 'a b' "$(printf 'x\ny')" -- - --help '/?' '*' "$(printf '\377')" "$(printf '%04000d' 0)" $(seq 500)
 }
 
 # --- Expect (the "expect" column) ---------------------------------------------------
 
-# expect STATUS STATE [FILE]: the run ended with STATUS, printed nothing, made
-# nothing but test.txt, and left FILE (test.txt unless named; the target, where
-# test.txt is a link) as STATE says: empty, an empty file; unchanged, all as it
-# stood before; prefix, a file holding the first bytes of TEST, from none to
-# all four; sound, whatever STATUS says, either 0 with TEST or 1 with a prefix;
-# any other STATE, a regular file of exactly those bytes.
+# expect STATUS STATE [FILE]: the run ended with STATUS (0 or 1), printed
+# nothing, made nothing but test.txt, and left FILE (test.txt unless named; the
+# target, where test.txt is a link) as STATE says: empty, an empty file;
+# unchanged, all as it stood before; prefix, a file holding the first bytes of
+# TEST, from none to all four; any other STATE, a regular file of exactly
+# those bytes.
+# expect sound: the same, with whatever status the run ended with: either 0
+# and TEST, or 1 and a prefix.
 expect() {
     problems=
-    expected_status=$1 state=$2 file=${3:-test.txt}
-    if [ "$state" = sound ]; then
+    if [ "${1:-}" = sound ]; then
+        takes "expect sound" 0 0 $(($# - 1))
         case $status in
-        0) expected_status=0 state=TEST ;;
-        *) expected_status=1 state=prefix ;;
+        0) set -- 0 TEST ;;
+        *) set -- 1 prefix ;;
         esac
     fi
+    takes expect 2 3 $#
+    case $1 in
+    0 | 1) ;;
+    *) broken "read tests/cases.txt: the status that expect takes is 0 or 1, not $1" ;;
+    esac
+    expected_status=$1 state=$2 file=${3:-test.txt}
     [ "$status" -eq "$expected_status" ] || problems="$problems exit status $status, expected $expected_status;"
     [ ! -s "$work/out" ] || problems="$problems wrote to standard output: $(head -c 300 "$work/out");"
     [ ! -s "$work/err" ] || problems="$problems wrote to standard error: $(head -c 300 "$work/err");"
@@ -183,6 +214,7 @@ expect() {
 
 # mode_is OCTAL: test.txt has these permissions.
 mode_is() {
+    takes mode_is 1 1 $#
     mode=$(stat -c %a test.txt)
     [ "$mode" = "$1" ] || fail " test.txt has mode $mode, expected $1"
 }
@@ -190,6 +222,7 @@ mode_is() {
 # same_file: test.txt is the file that stood there: the same inode, mode, link
 # count and owner, as when it is emptied in place rather than replaced.
 same_file() {
+    takes same_file 0 0 $#
     after=$(identity test.txt)
     [ "$after" = "$identity_before" ] ||
         fail " test.txt is not the same file: inode, mode, links, owner [$after], before [$identity_before]"
@@ -197,11 +230,13 @@ same_file() {
 
 # holds FILE BYTES: FILE holds exactly BYTES.
 holds() {
+    takes holds 2 2 $#
     [ "$(hex "$1")" = "$(printf %s "$2" | hex)" ] || fail " $1 holds bytes [$(hex "$1")], expected those of $2"
 }
 
 # still_link: test.txt is still the symbolic link to ../elsewhere/target.
 still_link() {
+    takes still_link 0 0 $#
     if [ ! -L test.txt ] || [ "$(readlink test.txt)" != ../elsewhere/target ]; then
         fail " test.txt is no longer the link to ../elsewhere/target"
     fi
@@ -209,6 +244,7 @@ still_link() {
 
 # untouched DIR: nothing was made in DIR.
 untouched() {
+    takes untouched 1 1 $#
     # shellcheck disable=SC2012 # the names are only shown
     [ -z "$(ls -A "$1")" ] || fail " it wrote in $1: $(ls -A "$1" | tr '\n' ' ')"
 }
