@@ -9,8 +9,8 @@
 #   PLATFORM  linux or windows, the system PROGRAM is built for
 #   EMULATOR  the command that runs PROGRAM on this machine, if any (qemu-aarch64, wine)
 #
-# Exit status: 0 passed; 1 the program broke the case; 77 the case does not
-# apply here, and says why; 99 the harness broke; 2 a wrong call.
+# The exit status says how the case ended; tests/harness.sh's header says
+# what each one means.
 
 set -eu
 

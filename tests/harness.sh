@@ -5,11 +5,19 @@
 # of. The table's words are in tests/vocabulary.sh, strace's faults in
 # tests/inject.sh and faultfs's in tests/faultfs.sh.
 #
-# A case ends in one of four ways: 0 it passed; 1 the program broke it (fail);
-# 77 it does not apply here, and says why (skip); 99 the harness itself broke
-# (broken): a setup step failed, a tool is missing, the program could not be
-# started at all, or its emulator printed on its own; that proves nothing about
-# the program.
+# How a case ends, as its exit status. This is the one place that says it;
+# case.sh, tests/CMakeLists.txt, tests/mutants.sh and CONTRIBUTING.md refer here.
+#   0   passed.
+#   1   failed: the program broke the case.
+#   77  skipped: the case does not apply here, and says why. CTest knows it as
+#       the tests' SKIP_RETURN_CODE.
+#   99  broken: the harness itself broke. A setup step failed, a tool is
+#       missing, a word of the table is wrong, the program could not be
+#       started at all, or its emulator printed on its own. That proves
+#       nothing about the program, so it is never a pass, a skip or a caught
+#       fault: CTest counts it as a failure, and tests/mutants.sh stops.
+# case.sh ends with 2 when it is called wrongly or the table has a line that it
+# cannot read, before any case starts; that too is a broken harness.
 #
 # case.sh sets what the case is: case_name, platform, emulator, and the row's
 # columns: where, given, run and expect.
@@ -177,8 +185,8 @@ finish() {
         printf 'BROKEN %s: a command of the harness failed (exit status %s)\n' "$case_name" "$status" >&2
         status=99
     fi
-    # For tests/mutants.sh, which must tell a catch (1) from a skip (77, and
-    # why) and a broken harness (99).
+    # For tests/mutants.sh, which must tell a catch from a skip (and why)
+    # and a broken harness.
     [ -z "${TESTFILE_STATUS_DIR:-}" ] || printf '%s %s\n' "$status" "$reason" >"$TESTFILE_STATUS_DIR/$case_name"
     exit "$status"
 }

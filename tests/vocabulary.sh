@@ -1,6 +1,7 @@
 # shellcheck shell=sh
-# The words of tests/cases.txt: the functions that its given, run and expect
-# columns name, sourced by tests/case.sh after tests/harness.sh.
+# The words of tests/cases.txt: the functions that its given and expect columns
+# name, and run_with_odd_arguments of its run column. Sourced by tests/case.sh
+# after tests/harness.sh.
 # shellcheck disable=SC2154,SC2034 # the settings of the runs, read in harness.sh
 
 # takes WORD MIN MAX COUNT: WORD of the table is given COUNT words, and takes
