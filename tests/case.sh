@@ -228,6 +228,8 @@ run | run_with_odd_arguments) one_run none ;;
     "${way}_found"
     while read -r fault; do
         [ -n "$fault" ] || continue
+        # The way's run says the fault in its own words; until then, this.
+        context="$way, $fault"
         one_run "$fault"
     done <<EOF
 $faults
