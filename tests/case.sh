@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs one case of tests/cases.txt against a build of testfile, with the
-# machinery of tests/lib.sh.
+# harness in tests/harness.sh.
 #
 # usage: case.sh --list                              the cases' names, one a line
 #        case.sh CASE PLATFORM PROGRAM [EMULATOR...]  run one case
@@ -9,8 +9,8 @@
 #   PLATFORM  linux or windows, the system PROGRAM is built for
 #   EMULATOR  the command that runs PROGRAM on this machine, if any (qemu-aarch64, wine)
 #
-# Exit status: 0 passed; 1 the program broke the case; 77 the case does not
-# apply here, and says why; 99 the harness broke; 2 a wrong call.
+# The exit status says how the case ended; tests/harness.sh's header says
+# what each one means.
 
 set -eu
 
@@ -24,12 +24,10 @@ usage() {
 }
 [ $# -ge 1 ] || usage
 
+list='' limits_only=''
 if [ "$1" = --list ]; then
-    awk -F'|' '!/^#/ && !/^limit / && NF == 5 { sub(/ +$/, "", $1); print $1 }' "$table"
-    exit 0
-fi
-limits_only=
-if [ "$1" = --limits ]; then
+    list=yes
+elif [ "$1" = --limits ]; then
     limits_only=yes
     shift
     [ $# -ge 2 ] || usage
@@ -40,37 +38,101 @@ else
     case_name=$1 platform=$2 program=$3
     shift 3
 fi
-emulator=$*
-case $platform in
-linux | windows) ;;
-*) usage ;;
-esac
+if [ -z "$list" ]; then
+    emulator=$*
+    case $platform in
+    linux | windows) ;;
+    *) usage ;;
+    esac
+fi
 
-# The row's columns after its name, a line each, without the spaces around them.
-row=$(awk -F'|' -v name="$case_name" '
-    !/^#/ && NF == 5 { sub(/ +$/, "", $1) }
-    $1 == name { for (i = 2; i <= 5; i++) { gsub(/^ +| +$/, "", $i); print $i }; found = 1; exit }
-    END { exit !found }
-' "$table") || { printf 'no such case: %s\n' "$case_name" >&2; exit 2; }
-{
-    read -r where
-    read -r given
-    read -r how
-    read -r outcome
-} <<EOF
-$row
+# The table, read whole each time, so that no line in it goes unread: each
+# line is blank, a comment, a limit or a row of five columns; any other line
+# is an error. Sets names (a name on each line), limits ("NAME KIND WHY" on
+# each line) and, for the case asked for, its where, given, run and expect.
+table_error() {
+    printf 'tests/cases.txt:%s: %s\n' "$line_number" "$1" >&2
+    exit 2
+}
+# squeezed TEXT: TEXT without the spaces around and inside it, as the words
+# are split anyway.
+squeezed() {
+    # shellcheck disable=SC2086 # split into words, with globbing off
+    set -- $1
+    printf '%s' "$*"
+}
+names='' limits='' wheres='' found='' line_number=0
+set -f
+while IFS= read -r line || [ -n "$line" ]; do
+    line_number=$((line_number + 1))
+    case $line in
+    '' | '#'*) continue ;;
+    'limit '*)
+        # shellcheck disable=SC2086 # split into words, with globbing off
+        set -- $line
+        [ $# -ge 4 ] || table_error "a limit is: limit NAME windows|emulated WHY"
+        case $3 in
+        windows | emulated) ;;
+        *) table_error "a limit is windows or emulated, not $3" ;;
+        esac
+        name=$2 kind=$3
+        shift 3
+        limits="$limits$name $kind $*
+"
+        continue
+        ;;
+    *'|'*'|'*'|'*'|'*'|'*) table_error "a row has five columns, not more" ;;
+    *'|'*'|'*'|'*'|'*) ;;
+    *) table_error "not a row of five columns, a limit or a comment" ;;
+    esac
+    IFS='|' read -r name where given run expect <<EOF
+$line
+EOF
+    name=$(squeezed "$name") where=$(squeezed "$where") given=$(squeezed "$given")
+    run=$(squeezed "$run") expect=$(squeezed "$expect")
+    case $name in
+    '' | *' '*) table_error "a row's name is one word" ;;
+    esac
+    if [ -z "$run" ] || [ -z "$expect" ]; then
+        table_error "$name: a row's run and expect columns are not empty"
+    fi
+    case " $names " in *" $name "*) table_error "$name is there twice" ;; esac
+    names="$names $name"
+    wheres="$wheres $where"
+    [ "$name" != "${case_name:-}" ] || found="$where|$given|$run|$expect"
+done <"$table"
+line_number=end
+for limit in $wheres; do
+    case $limits in
+    "$limit "* | *"
+$limit "*) ;;
+    *) table_error "no such limit: $limit" ;;
+    esac
+done
+
+if [ -n "$list" ]; then
+    # shellcheck disable=SC2086 # a list of names
+    printf '%s\n' $names
+    exit 0
+fi
+set +f
+[ -n "$found" ] || { printf 'no such case: %s\n' "$case_name" >&2; exit 2; }
+IFS='|' read -r where given run expect <<EOF
+$found
 EOF
 
 # limited: why the case does not apply on this platform, if it does not.
 limited() {
     for limit in $where; do
-        line=$(awk -v name="$limit" '$1 == "limit" && $2 == name { $1 = $2 = ""; sub(/^ +/, ""); print }' "$table")
-        [ -n "$line" ] || { printf '%s: no such limit: %s\n' "$case_name" "$limit" >&2; exit 2; }
-        why=${line#* }
-        case ${line%% *} in
-        windows) [ "$platform" != windows ] || { printf 'not applicable under Wine: %s\n' "$why"; return; } ;;
-        emulated) [ -z "$emulator" ] || { printf 'not applicable under %s: %s\n' "${emulator%% *}" "$why"; return; } ;;
-        esac
+        while read -r name kind why; do
+            [ "$name" = "$limit" ] || continue
+            case $kind in
+            windows) [ "$platform" != windows ] || { printf 'not applicable under Wine: %s\n' "$why"; return; } ;;
+            emulated) [ -z "$emulator" ] || { printf 'not applicable under %s: %s\n' "${emulator%% *}" "$why"; return; } ;;
+            esac
+        done <<EOF
+$limits
+EOF
     done
 }
 limit=$(limited)
@@ -79,22 +141,98 @@ if [ -n "$limits_only" ]; then
     exit 0
 fi
 
-# shellcheck source=lib.sh
-. "$ROOT/tests/lib.sh"
+# shellcheck source=harness.sh
+. "$ROOT/tests/harness.sh"
+# shellcheck source=vocabulary.sh
+. "$ROOT/tests/vocabulary.sh"
+# shellcheck source=inject.sh
+. "$ROOT/tests/inject.sh"
+# shellcheck source=faultfs.sh
+. "$ROOT/tests/faultfs.sh"
 trap finish EXIT
 trap 'signalled=yes; exit 99' HUP INT TERM
 [ -z "$limit" ] || skip "$limit"
 
+# steps COLUMN: the commands of the given or the expect column, ";" between
+# two, each a word of tests/vocabulary.sh or a plain command, split into words
+# (no quoting, no globs).
+steps() {
+    rest=$1
+    while [ -n "$rest" ]; do
+        step=${rest%%;*}
+        case $rest in
+        *\;*) rest=${rest#*;} ;;
+        *) rest= ;;
+        esac
+        set -f
+        # shellcheck disable=SC2086 # a command and its words
+        set -- $step
+        set +f
+        [ $# -eq 0 ] || "$@"
+    done
+}
+
+# The run column names a way of running, and its words. run ARG... and
+# run_with_odd_arguments make one run. inject (tests/inject.sh) and fault
+# (tests/faultfs.sh) make one run for each fault, after a run without a fault
+# that must be sound and shows which faults can reach the program; each sets
+# up how its runs happen. Every run is made the same way: the given in a fresh
+# directory, then the run, then the expect.
 prepare "$program"
 set -f
-# shellcheck disable=SC2086 # a command and its words
-set -- $how
+# shellcheck disable=SC2086 # a way of running and its words
+set -- $run
 set +f
-case $1 in
-inject | fault) "$@" ;;
-*)
+way=$1
+shift
+words=$*
+case $way in
+run | run_with_odd_arguments) ;;
+inject | fault) "$way" "$@" ;;
+*) broken "read the run column: there is no way of running called $way" ;;
+esac
+
+# one_run FAULT: the given, then the run with FAULT (none: without one), then
+# the expect column, or, for the first run of inject or fault, a sound outcome.
+one_run() {
+    fresh_directory
+    [ "$way" != fault ] || fault_given
     steps "$given"
-    "$@"
-    steps "$outcome"
+    case $way in
+    run | run_with_odd_arguments)
+        set -f
+        # shellcheck disable=SC2086 # the words after the way
+        set -- $words
+        set +f
+        if [ "$way" = run ]; then run_program "$@"; else run_with_odd_arguments "$@"; fi
+        ;;
+    *) "${way}_run" "$1" ;;
+    esac
+    if [ "$way" = inject ] || [ "$way" = fault ]; then
+        if [ "$1" = none ]; then
+            expect 0 TEST
+        else
+            steps "$expect"
+        fi
+        printf 'ok: %s, exit status %s\n' "$context" "$status"
+    else
+        steps "$expect"
+    fi
+}
+
+case $way in
+run | run_with_odd_arguments) one_run none ;;
+*)
+    context="$way, the run without a fault"
+    one_run none
+    "${way}_found"
+    while read -r fault; do
+        [ -n "$fault" ] || continue
+        # The way's run says the fault in its own words; until then, this.
+        context="$way, $fault"
+        one_run "$fault"
+    done <<EOF
+$faults
+EOF
     ;;
 esac

@@ -1,5 +1,5 @@
 # shellcheck shell=sh
-# Sourced by lib.sh and wine-prefix.sh, which must agree on who runs the
+# Sourced by harness.sh and wine-prefix.sh, which must agree on who runs the
 # program and in what environment.
 
 # Under root, the program runs as the unprivileged user nobody, since root

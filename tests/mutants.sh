@@ -9,10 +9,13 @@
 #
 # usage: tests/mutants.sh PRESET      e.g. default, musl, windows, aarch64
 #
+# A row's exit status says how it ended (see the header of tests/harness.sh):
+# 1 is a catch, 77 a skip, and anything else a broken harness.
+#
 # Exit status: 0 every fault that can show here is caught and every right
-# program passes; 1 otherwise, or when the harness breaks (a row ends with 99),
-# the table has a line it cannot read, a diff no longer applies exactly to
-# main.cpp, or a mutant does not build.
+# program passes; 1 otherwise, or when the harness breaks, the table has a
+# line it cannot read, a diff no longer applies exactly to main.cpp, or a
+# mutant does not build.
 
 set -eu
 
