@@ -1,23 +1,17 @@
 # testfile_program(VARIABLE COMMAND WHY): find COMMAND, or stop configuring with
-# the Debian package that holds it (from scripts/packages.txt) and WHY.
+# the Debian package that holds it and WHY. The package comes from the one
+# lookup of scripts/packages.txt, package_for in scripts/packages.sh.
 function(testfile_program variable command why)
   find_program(${variable} ${command})
   if(${variable})
     return()
   endif()
-  file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../scripts/packages.txt rows REGEX "^[^#]")
-  foreach(row IN LISTS rows)
-    string(REGEX MATCH "^([^ ]+) +([^ ]+)" row "${row}")
-    set(pattern ${CMAKE_MATCH_1})
-    set(package ${CMAKE_MATCH_2})
-    string(REPLACE "*" "(.+)" regex "${pattern}")
-    string(REPLACE "+" "\\+" regex "${regex}")
-    string(REPLACE ".\\+" ".+" regex "${regex}")
-    if(command MATCHES "^${regex}$")
-      string(REPLACE "*" "${CMAKE_MATCH_1}" package "${package}")
-      message(FATAL_ERROR "${command} is not installed, and ${why} needs it: "
-        "install the Debian package ${package} (apt-get install ${package}).")
-    endif()
-  endforeach()
+  set(root ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/..)
+  execute_process(COMMAND sh -c "ROOT=\"$1\" && . \"$1/scripts/packages.sh\" && package_for \"$2\""
+    sh ${root} ${command} OUTPUT_VARIABLE package OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(package)
+    message(FATAL_ERROR "${command} is not installed, and ${why} needs it: "
+      "install the Debian package ${package} (apt-get install ${package}).")
+  endif()
   message(FATAL_ERROR "${command} is not installed, and ${why} needs it.")
 endfunction()

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Proves the case table on one build: for each fault in tests/mutants.txt, the
-# program is built with it and the rows that exist to catch it are run; one of
+# program is built with its diff, tests/mutants/NAME.diff, applied to
+# src/main.cpp, and the rows that exist to catch it are run; one of
 # them must fail it (status 1). A fault cannot show here only when its own
 # WHERE says so, or when every one of its rows is skipped on this build; the
 # reasons are printed. Each right program there is built and must pass every
@@ -10,7 +11,8 @@
 #
 # Exit status: 0 every fault that can show here is caught and every right
 # program passes; 1 otherwise, or when the harness breaks (a row ends with 99),
-# a fault's edit no longer applies to main.cpp, or a mutant does not build.
+# the table has a line it cannot read, a diff no longer applies exactly to
+# main.cpp, or a mutant does not build.
 
 set -eu
 
@@ -29,6 +31,13 @@ EOF
 [ -n "$platform" ] || { echo "tests/mutants.sh: no configure preset $preset" >&2; exit 2; }
 [ "$emulator" != - ] || emulator=
 
+# shellcheck disable=SC2034 # read by scripts/packages.sh
+ROOT=$root
+# shellcheck source=../scripts/packages.sh
+. "$root/scripts/packages.sh"
+absent=$(missing patch)
+[ -z "$absent" ] || { echo "FAIL $preset: the harness is broken: it needs $absent" >&2; exit 1; }
+
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/testfile-mutants.XXXXXX")
 cleanup() {
     [ -z "${build:-}" ] || [ "$platform" != windows ] ||
@@ -37,6 +46,76 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' HUP INT TERM
+
+# The table: each fault as NAME|WHERE|ROWS, a line each, and the names of the
+# right programs. Any line but these, blank lines and comments is an error, so
+# that nothing in the table goes unread.
+bad() { echo "FAIL $preset: tests/mutants.txt:$line_number: $*" >&2; exit 1; }
+faults='' names='' rights='' line_number=0
+set -f
+while IFS='|' read -r head where catchers || [ -n "$head" ]; do
+    line_number=$((line_number + 1))
+    # shellcheck disable=SC2086 # split into words, with globbing off
+    set -- $head
+    case ${1:-#} in '#'*) continue ;; esac
+    kind=$1 name=${2:-} words=$#
+    # shellcheck disable=SC2086 # split into words, with globbing off
+    set -- $catchers
+    catchers=$*
+    # shellcheck disable=SC2086 # split into words, with globbing off
+    set -- $where
+    where=$*
+    if [ "$kind" = right ] && [ "$words" -eq 2 ] && [ -z "$where$catchers" ]; then
+        rights="$rights $name"
+    elif [ "$kind" = fault ] && [ "$words" -eq 2 ] && [ -n "$catchers" ]; then
+        case $catchers in *'|'*) bad "a fault line has three fields" ;; esac
+        faults="$faults${faults:+
+}$name|$where|$catchers"
+    else
+        bad "not a fault or a right line"
+    fi
+    case " $names " in *" $name "*) bad "$name is there twice" ;; esac
+    names="$names $name"
+done <"$table"
+set +f
+
+# Each program is main.cpp with its diff, made before any build, so that a
+# diff that no longer applies fails at once, and on every build, even one
+# where its fault cannot show. The diff must apply exactly: patch must say
+# only that it patched the file, as an offset or fuzz means main.cpp changed
+# under the diff. Every diff must have its line in the table.
+mkdir "$scratch/programs"
+stale=
+for name in $names; do
+    diff=tests/mutants/$name.diff
+    program=$scratch/programs/$name.cpp
+    cp "$root/src/main.cpp" "$program"
+    if [ ! -f "$root/$diff" ]; then
+        echo "$preset, $name: there is no $diff" >&2
+        stale="$stale $name"
+        continue
+    fi
+    if LC_ALL=C patch --batch --fuzz=0 --reject-file=- --no-backup-if-mismatch --quoting-style=literal \
+        -i "$root/$diff" "$program" >"$scratch/patch.log" 2>&1 &&
+        [ "$(cat "$scratch/patch.log")" = "patching file $program" ]; then
+        continue
+    fi
+    cat "$scratch/patch.log" >&2
+    echo "$preset, $name: $diff does not apply exactly to src/main.cpp" >&2
+    stale="$stale $name"
+done
+for diff in "$root"/tests/mutants/*.diff; do
+    name=${diff##*/}
+    name=${name%.diff}
+    case " $names " in
+    *" $name "*) ;;
+    *)
+        echo "$preset: tests/mutants/$name.diff has no line in tests/mutants.txt" >&2
+        stale="$stale $name"
+        ;;
+    esac
+done
+[ -z "$stale" ] || { echo "FAIL $preset: the mutants' diffs are wrong for:$stale" >&2; exit 1; }
 
 # One build tree for all of them, from a copy of the sources: only main.cpp
 # changes. The lint is the default build's business, not the mutants'.
@@ -54,54 +133,9 @@ if [ "$platform" = windows ]; then
     fixtures="--fixture-exclude-any wine"
 fi
 
-# edit NAME: the edit of fault or right program NAME, its "-" and "+" lines.
-edit() {
-    awk -v name="$1" '
-        /^(fault|right) / { mine = $2 == name; next }
-        mine && /^[-+]/ { print }
-        mine && !/^[-+]/ { mine = 0 }
-    ' "$table"
-}
-
-# apply NAME: main.cpp with the edit of NAME; every "-" block must stand in
-# main.cpp exactly once, or the edit no longer says what it meant to.
+# apply NAME: build the program from main.cpp as NAME's diff leaves it.
 apply() {
-    edit "$1" >"$scratch/edit"
-    if ! awk -v name="$1" '
-        FNR == NR {
-            kind = substr($0, 1, 1)
-            if (kind == "-" && state != "-") { hunks++; state = "-" }
-            if (kind == "+" && state == "") { hunks++; top[hunks] = 1 }
-            if (kind == "+") { state = "+"; new[hunks, ++news[hunks]] = substr($0, 2) }
-            else old[hunks, ++olds[hunks]] = substr($0, 2)
-            next
-        }
-        { line[++lines] = $0 }
-        END {
-            for (h = 1; h <= hunks; h++) {
-                if (top[h]) continue
-                found = 0
-                for (p = 1; p + olds[h] - 1 <= lines; p++) {
-                    for (i = 1; i <= olds[h] && line[p + i - 1] == old[h, i]; i++) {}
-                    if (i > olds[h]) { found++; start[p] = h }
-                }
-                if (found != 1) {
-                    printf "FAIL %s: its edit no longer applies: [%s] stands %d times in main.cpp\n", name, old[h, 1], found > "/dev/stderr"
-                    exit 1
-                }
-            }
-            for (h = 1; h <= hunks; h++) if (top[h]) for (i = 1; i <= news[h]; i++) print new[h, i]
-            for (p = 1; p <= lines; p++) {
-                if (p in start) {
-                    h = start[p]
-                    for (i = 1; i <= news[h]; i++) print new[h, i]
-                    p += olds[h] - 1
-                } else print line[p]
-            }
-        }
-    ' "$scratch/edit" "$root/src/main.cpp" >"$scratch/source/src/main.cpp"; then
-        exit 1
-    fi
+    cp "$scratch/programs/$1.cpp" "$scratch/source/src/main.cpp"
     cmake --build "$build" >"$scratch/build.log" 2>&1 ||
         { cat "$scratch/build.log" >&2; echo "FAIL $preset, $1: it does not build" >&2; exit 1; }
 }
@@ -152,8 +186,6 @@ limits() {
 }
 
 wrong=
-# Each fault: NAME, WHERE, ROWS.
-faults=$(awk -F'|' '/^fault / { sub(/^fault +/, "", $1); gsub(/^ +| +$/, "", $1); gsub(/^ +| +$/, "", $2); gsub(/^ +| +$/, "", $3); print $1 "|" $2 "|" $3 }' "$table")
 while IFS='|' read -r name where catchers; do
     case $where in
     "$platform: "*)
@@ -183,8 +215,7 @@ done <<EOF
 $faults
 EOF
 
-# shellcheck disable=SC2013 # one name a line, none with a space
-for name in $(awk '/^right / { print $2 }' "$table"); do
+for name in $rights; do
     apply "$name"
     run_rows "$name"
     if [ -n "$failed" ]; then
