@@ -97,6 +97,11 @@ on_full_volume() {
         must mount -t tmpfs -o size=4k,mode=755 tmpfs "$work/volume"
         volume=$work/volume
     else
+        # Seen: a Windows program under Wine wrote its file in full, exit 0,
+        # where the case reached the volume through /proc/PID/root: Wine's
+        # server, outside the namespace, does not meet the volume that way.
+        [ "$platform" != windows ] ||
+            skip "not run: under Wine, only root can give a run a small full volume (a volume in an ordinary user's namespace is not the one Wine's server writes to)"
         user_volume "$work/volume"
     fi
     must cd "$volume"
