@@ -6,27 +6,7 @@
 # package_for COMMAND: the Debian package that holds COMMAND (or the file at
 # that absolute path).
 package_for() {
-    awk -v want="$1" '
-        /^#/ || NF < 2 { next }
-        {
-            star = index($1, "*")
-            if (!star) {
-                if ($1 == want) { print $2; exit }
-                next
-            }
-            head = substr($1, 1, star - 1)
-            tail = substr($1, star + 1)
-            size = length(want) - length(head) - length(tail)
-            if (size < 1 || substr(want, 1, length(head)) != head ||
-                substr(want, length(want) - length(tail) + 1) != tail)
-                next
-            star = index($2, "*")
-            if (star)
-                $2 = substr($2, 1, star - 1) substr(want, length(head) + 1, size) substr($2, star + 1)
-            print $2
-            exit
-        }
-    ' "$ROOT/scripts/packages.txt"
+    awk -v want="$1" -f "$ROOT/scripts/package-for.awk" "$ROOT/scripts/packages.txt"
 }
 
 # have COMMAND: COMMAND is on PATH (or the file at that absolute path exists).

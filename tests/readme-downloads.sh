@@ -23,13 +23,7 @@ expected=$(cmake -P "$root/cmake/presets.cmake" --ships system uname arch proces
             "$names" "$version" "$arch" "$version" "$processor"
     done)
 
-# The rows after the table's header and its rule, up to the first line that is not a row.
-actual=$(awk '
-    /^\| `uname -m` says \|/ { table = 1; next }
-    table == 1 && /^\|[-|]+\|$/ { table = 2; next }
-    table == 2 && /^\|/ { print; next }
-    table == 2 { exit }
-' "$root/README.md")
+actual=$(awk -f "$root/tests/readme-downloads.awk" "$root/README.md")
 
 if [ "$actual" != "$expected" ]; then
     echo "FAIL: README.md's download table does not match the presets that ship." >&2
