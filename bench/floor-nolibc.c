@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the testfile authors */
+/* SPDX-License-Identifier: MIT */
 /* The physical floor of a process that does testfile's job: no C library and
    no start-up code at all, only the kernel's entry point and the open, write,
    close and exit system calls, made inline. x86-64 Linux only. */

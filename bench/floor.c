@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the testfile authors */
+/* SPDX-License-Identifier: MIT */
 /* The cheapest process that does testfile's job: the same open, write and
    close as raw system calls, no buffered stream. */
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the testfile authors */
+/* SPDX-License-Identifier: MIT */
 /* Times programs against each other: each round runs every command once, in
    turn, so that all of them meet the same machine load; a command's wall time
    is then taken as a ratio to the first command's in the same round.

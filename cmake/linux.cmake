@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
 # Static Linux builds against musl, for the architecture the preset names:
 #   TESTFILE_TRIPLE         the GNU triple of its GCC (Debian's g++-TRIPLE, or
 #                           g++ itself for x86_64-linux-gnu)

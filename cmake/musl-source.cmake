@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
 # The musl-dev of an architecture that Debian does not build it for (the
 # lock's "built" line), made here from Debian's own musl source package.
 # Included by cmake/linux.cmake, whose testfile_stop and testfile_sha256 it

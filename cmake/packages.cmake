@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
 # testfile_program(VARIABLE COMMAND WHY): find COMMAND, or stop configuring with
 # the Debian package that holds it and WHY. The package comes from the one
 # lookup of scripts/packages.txt, package_for in scripts/packages.sh.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
 # The list of targets, as CMakePresets.json states it, for the scripts that
 # need it (CI, the release, the release check). Reads the file as JSON.
 #

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
 # The compiler warnings of the project's own code, said once. The program is
 # built with them when TESTFILE_WARNINGS is ON, as the default preset sets it,
 # and faultfs always (see tests/CMakeLists.txt). Most apply to both C and C++;

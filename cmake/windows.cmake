@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
 # Cross build for 64-bit Windows with Debian's MinGW-w64 (g++-mingw-w64-x86-64);
 # the preset names the processor and Wine, which runs the tests. The compiler
 # is named with its thread model, win32, so that the system's choice of

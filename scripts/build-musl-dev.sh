@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
 # Builds Debian's musl-dev for ARCH, a Debian architecture, from Debian's musl
 # source package in SOURCE-DIR (its .dsc and the files that the .dsc names),
 # and puts the .deb in OUT-DIR. Run by cmake/musl-source.cmake, which checks

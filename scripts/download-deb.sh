@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
 # Downloads one Debian package with apt-get into DIR, or with --source the
 # files of one source package (its .dsc and the files that it names). As root,
 # apt drops to its own user (_apt) for the download only when that user may

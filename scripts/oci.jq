@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
 # The JSON documents of the container image, for scripts/pack-oci. Run with
 # `jq -n -c -f scripts/oci.jq --arg kind KIND` and the named arguments that
 # KIND reads ($ARGS.named):

@@ -1,4 +1,6 @@
 # shellcheck shell=sh
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
 # Sourced by the scripts that check for their tools; ROOT must name the
 # checkout. Reads scripts/packages.txt, the one table of commands and the
 # Debian packages that hold them.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
 # Adds to the SBOM that scripts/release makes (the input) the release files
 # that hold its programs beyond their archives: the container image and the
 # rpm packages. Each is a package of its own, with its checksums, that

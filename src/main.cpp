@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the testfile authors
+// SPDX-License-Identifier: MIT
 // testfile: leave "test.txt" holding exactly "TEST" in the working directory.
 // Exit status 0 when the file was written, 1 when it was not. Prints nothing.
 

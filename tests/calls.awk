@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
 # Reads a trace of one sound run of the program, made with strace -y (which
 # shows each descriptor's file), and prints the calls that belong to ROLE, as
 # "NAME N" for the Nth call of that name. The shell function calls() runs it,

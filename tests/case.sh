@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
 # Runs one case of tests/cases.txt against a build of testfile, with the
 # harness in tests/harness.sh.
 #

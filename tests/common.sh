@@ -1,4 +1,6 @@
 # shellcheck shell=sh
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
 # Sourced by harness.sh and wine-prefix.sh, which must agree on who runs the
 # program and in what environment.
 

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
 # usage: elf.sh READELF PROGRAM MUSL
 # A Linux build that ships is one file that runs on any Linux of its processor:
 # static (no loader, no dynamic section), stripped, linked against musl and not

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the testfile authors
+// SPDX-License-Identifier: MIT
 // faultfs: a pass-through file system for the cases, which fails one chosen
 // operation on /test.txt and passes everything else through to a real folder.
 // It reaches a program that strace cannot: one under Wine or qemu-user.

@@ -1,4 +1,6 @@
 # shellcheck shell=sh
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
 # The core of the harness that runs the cases of tests/cases.txt, sourced by
 # tests/case.sh: the verdicts, the case's folder and its cleanup, the run of
 # the program with its bounds, and what the judgement of what it left is made

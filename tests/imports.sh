@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
 # usage: imports.sh OBJDUMP PROGRAM.exe
 # The Windows build is a 64-bit console program that needs no DLL beyond the
 # system's own and its C runtime: nothing from the cross toolchain's runtime.

@@ -1,4 +1,6 @@
 # shellcheck shell=sh
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
 # Faults in the program's system calls, made with strace: sourced by
 # tests/case.sh after tests/harness.sh.
 # shellcheck disable=SC2154,SC2034 # the settings of the runs, read in harness.sh

@@ -1,4 +1,6 @@
 # shellcheck shell=sh
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
 # Checks the Kubernetes example, examples/kubernetes/probe-volume.yaml, offline
 # (under root, in a network namespace of its own) with
 # examples/kubernetes/check.js, and proves that the check catches what it

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
 # Proves the case table on one build: for each fault in tests/mutants.txt, the
 # program is built with its diff, tests/mutants/NAME.diff, applied to
 # src/main.cpp, and the rows that exist to catch it are run; one of

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
 # usage: readme-downloads.sh ROOT VERSION
 # README's download table must name, in the presets' order, one row for each
 # Linux build that ships: what `uname -m` says on such a machine, its .deb and

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
 # usage: stripped-exe.sh OBJDUMP PROGRAM.exe
 # The Windows build ships stripped, as the Linux ones do: the release packs
 # the file the build makes, with no symbol table.

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
 # usage: version-resource.sh PROGRAM.exe VERSION
 # The Windows build says what it is: its version resource, as Explorer's Details
 # tab and inventory tools read it, names the program and this version.

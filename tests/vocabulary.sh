@@ -1,4 +1,6 @@
 # shellcheck shell=sh
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
 # The words of tests/cases.txt: the functions that its given and expect columns
 # name, and run_with_odd_arguments of its run column. Sourced by tests/case.sh
 # after tests/harness.sh.

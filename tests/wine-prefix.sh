@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
 # usage: wine-prefix.sh create|remove
 # Makes, or takes away, the Wine prefix in WINEPREFIX that the cases run in:
 # its TMPDIR (where Wine keeps its server's socket), its home (where

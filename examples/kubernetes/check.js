@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the testfile authors
+// SPDX-License-Identifier: MIT
 // Checks Kubernetes manifests offline against the API's own schemas, with
 // kubernetes-models: each document's apiVersion and kind pick its model, and
 // validate() rejects a wrong type, a missing required field or a bad enum
