@@ -66,20 +66,18 @@ debian_changelog() {
 # installed with prefix /usr, in Debian's places: the manual page compressed,
 # the licences in copyright, the changes in changelog.gz.
 deb() {
-    local pkg=$2 doc=$2/usr/share/doc/testfile kib built_using gcc_source control
+    local pkg=$2 doc=$2/usr/share/doc/testfile built_using gcc_source control
     gzip -9n "$pkg/usr/share/man/man1/testfile.1"
     debian_copyright "$3" "$4" >"$doc/copyright"
     rm "$doc/LICENSE" "$doc/NOTICES" "$doc/CHANGELOG.md"
-    debian_changelog | gzip -9n >"$doc/changelog.gz"
+    debian_changelog >"$stage/debian-changelog"
+    gzip -9n <"$stage/debian-changelog" >"$doc/changelog.gz"
     mkdir -p "$pkg/usr/share/lintian/overrides"
     cat >"$pkg/usr/share/lintian/overrides/testfile" <<EOF
 # On purpose: a run is a process start and four system calls, and a dynamic
 # link would spend most of it in the loader. The program reads no input.
 testfile: statically-linked-binary [usr/bin/testfile]
 EOF
-    mkdir "$pkg/DEBIAN"
-    (cd "$pkg" && find usr -type f | sort | xargs md5sum) >"$pkg/DEBIAN/md5sums"
-    kib=$(find "$pkg/usr" -type f -printf '%s\n' | awk '{ k += int(($1 + 1023) / 1024) } END { print k }')
     # The sources of what the program holds: musl's, and GCC's for its start
     # files and libgcc.
     built_using=$(deb_source "$(musl_deb "$4")")
@@ -87,24 +85,13 @@ EOF
     built_using="${built_using% *} (= ${built_using#* }), ${gcc_source% *} (= ${gcc_source#* })"
     [[ $built_using =~ ^[a-z0-9][a-z0-9+.-]+\ \(=\ [0-9][A-Za-z0-9.+~:-]*\),\ [a-z0-9][a-z0-9+.-]+\ \(=\ [0-9][A-Za-z0-9.+~:-]*\)$ ]] ||
         fail "Built-Using would be [$built_using], which is not source names and versions"
-    cat >"$pkg/DEBIAN/control" <<EOF
-Package: testfile
-Version: $version
-Architecture: $1
-Maintainer: $maintainer
-Installed-Size: $kib
-Built-Using: $built_using
-Section: utils
-Priority: optional
-Description: leave a file holding TEST in the working directory
- testfile opens test.txt in the current working directory for writing,
- creating it or emptying it, writes the four bytes TEST with no line end,
- closes it and exits: with status 0 when the file was written, 1 when it
- was not. It reads no arguments, environment or input and prints nothing.
- .
- It is a probe for people and scripts: can a freshly built console program
- start in this directory and write to it?
-EOF
+    # The control file from the template, with Installed-Size counted from
+    # the files by dpkg-gencontrol; what else it lists goes to the stage.
+    mkdir "$pkg/DEBIAN"
+    dpkg-gencontrol -ptestfile -c"$root/scripts/release.d/debian-control" -l"$stage/debian-changelog" \
+        -T"$stage/no-substvars" -f"$stage/debian-files" -P"$pkg" -v"$version" -DArchitecture="$1" \
+        -V"testfile:Built-Using=$built_using" || fail "dpkg-gencontrol could not make the $1 package's control file"
+    (cd "$pkg" && find usr -type f | sort | xargs md5sum) >"$pkg/DEBIAN/md5sums"
     modes "$pkg"
     find "$pkg" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
     control=$out/testfile_${version}_$1.deb
