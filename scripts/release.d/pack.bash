@@ -1,0 +1,99 @@
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
+# Packing, for scripts/release, which sources this file: the source archive,
+# the tarballs, the zip and the .debs, every time stamp SOURCE_DATE_EPOCH,
+# every owner root, every mode set here, the entries in name order.
+# shellcheck disable=SC2154 # root, stage, out, version, and maintainer are the driver's; set -u catches a typo
+
+# modes DIR: folders and programs 0755, every other file 0644, whatever the umask.
+modes() {
+    find "$1" -type d -exec chmod 0755 {} +
+    find "$1" -type f -perm -u+x -exec chmod 0755 {} +
+    find "$1" -type f ! -perm -u+x -exec chmod 0644 {} +
+}
+
+# pack_tar DIR NAME OUT: OUT, a gzipped tar of the folder NAME in DIR, every
+# entry's time, owner and mode fixed.
+pack_tar() {
+    modes "$1/$2"
+    tar -C "$1" --sort=name --format=gnu --owner=0 --group=0 --numeric-owner \
+        --mtime="@$SOURCE_DATE_EPOCH" -cf - "$2" | gzip -9n >"$3"
+}
+
+# source_archive CHECKOUT: testfile-VERSION.tar.gz in one folder: when
+# CHECKOUT is yes, the files of the commit as git archive gives them (its
+# export-subst filled in); else the files of the folder.
+source_archive() {
+    local name=testfile-$version
+    mkdir "$stage/source" "$stage/source/$name"
+    if [ "$1" = yes ]; then
+        git archive --format=tar HEAD | tar -x -C "$stage/source/$name"
+    else
+        # An export, before anything is built in it: what it holds is the commit's,
+        # but for the npm packages that scripts/install-packages puts beside the example.
+        tar -C "$root" --exclude=./build --exclude=./dist --exclude="./${out#"$root"/}" \
+            --exclude=./examples/kubernetes/node_modules -cf - . |
+            tar -x -C "$stage/source/$name"
+    fi
+    pack_tar "$stage/source" "$name" "$out/$name.tar.gz"
+}
+
+tarball() { # tarball NAME INSTALLED: NAME.tar.gz, one folder of the files installed
+    local dir=$stage/$1
+    mkdir "$dir"
+    cp "$2/usr/bin/testfile" "$2/usr/share/man/man1/testfile.1" "$2/usr/share/doc/testfile"/* "$dir/"
+    pack_tar "$stage" "$1" "$out/$1.tar.gz"
+}
+
+zipball() { # zipball NAME INSTALLED: NAME.zip, the folder as installed
+    local files
+    modes "$2"
+    find "$2" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+    mv "$2" "$stage/$1"
+    files=$(cd "$stage" && find "$1" -type f | sort)
+    # -X: no owner or extra time fields, only the (UTC) times and modes set here.
+    # shellcheck disable=SC2086 # one name a line, none with a space
+    (cd "$stage" && zip -q -X "$out/$1.zip" "$1/" $files)
+}
+
+# debian_changelog: the package's changelog, in Debian's form, from CHANGELOG.md.
+debian_changelog() {
+    awk -v maintainer="$maintainer" -f "$root/scripts/release.d/debian-changelog.awk" CHANGELOG.md
+}
+
+# deb ARCH INSTALLED COMPILER MUSL-DIR: testfile_VERSION_ARCH.deb, the files
+# installed with prefix /usr, in Debian's places: the manual page compressed,
+# the licences in copyright, the changes in changelog.gz.
+deb() {
+    local pkg=$2 doc=$2/usr/share/doc/testfile built_using gcc_source control
+    gzip -9n "$pkg/usr/share/man/man1/testfile.1"
+    debian_copyright "$3" "$4" >"$doc/copyright"
+    rm "$doc/LICENSE" "$doc/NOTICES" "$doc/CHANGELOG.md"
+    debian_changelog >"$stage/debian-changelog"
+    gzip -9n <"$stage/debian-changelog" >"$doc/changelog.gz"
+    mkdir -p "$pkg/usr/share/lintian/overrides"
+    cat >"$pkg/usr/share/lintian/overrides/testfile" <<EOF
+# On purpose: a run is a process start and four system calls, and a dynamic
+# link would spend most of it in the loader. The program reads no input.
+testfile: statically-linked-binary [usr/bin/testfile]
+EOF
+    # The sources of what the program holds: musl's, and GCC's for its start
+    # files and libgcc.
+    built_using=$(deb_source "$(musl_deb "$4")")
+    gcc_source=$(source_of "$("$3" -print-libgcc-file-name)")
+    built_using="${built_using% *} (= ${built_using#* }), ${gcc_source% *} (= ${gcc_source#* })"
+    [[ $built_using =~ ^[a-z0-9][a-z0-9+.-]+\ \(=\ [0-9][A-Za-z0-9.+~:-]*\),\ [a-z0-9][a-z0-9+.-]+\ \(=\ [0-9][A-Za-z0-9.+~:-]*\)$ ]] ||
+        fail "Built-Using would be [$built_using], which is not source names and versions"
+    # The control file from the template, with Installed-Size counted from
+    # the files by dpkg-gencontrol; what else it lists goes to the stage.
+    mkdir "$pkg/DEBIAN"
+    dpkg-gencontrol -ptestfile -c"$root/scripts/release.d/debian-control" -l"$stage/debian-changelog" \
+        -T"$stage/no-substvars" -f"$stage/debian-files" -P"$pkg" -v"$version" -DArchitecture="$1" \
+        -V"testfile:Built-Using=$built_using" || fail "dpkg-gencontrol could not make the $1 package's control file"
+    (cd "$pkg" && find usr -type f | sort | xargs md5sum) >"$pkg/DEBIAN/md5sums"
+    modes "$pkg"
+    find "$pkg" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+    control=$out/testfile_${version}_$1.deb
+    dpkg-deb --root-owner-group -Zxz -z6 --threads-max=1 --build "$pkg" "$control" >/dev/null
+}

@@ -1,0 +1,87 @@
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
+# The SBOM, for scripts/release, which sources this file: each program's link
+# map, the components that it shows were linked in, and the SPDX document of
+# them all.
+# shellcheck disable=SC2154 # root, stage, out and version are the driver's; set -u catches a typo
+
+# link_map PRESET PROGRAM: the link map of the build's program: its link run
+# again with -Map into the stage, which must give the same bytes.
+link_map() {
+    local dir=$stage/relink-$1 line ran=no
+    mkdir "$dir"
+    while IFS= read -r line; do
+        case $line in
+        *" -o $2 "* | *" -o $2")
+            line=${line/ -o $2/ -o $dir/$2 -Wl,-Map=$dir/map}
+            (cd "build/$1" && eval "$line") || fail "$1: the link again, with a map, failed: $line"
+            ran=yes
+            ;;
+        esac
+    done <"build/$1/CMakeFiles/testfile.dir/link.txt"
+    [ "$ran" = yes ] || fail "$1: no link of $2 in its link.txt"
+    cmp -s "$dir/$2" "build/$1/$2" || fail "$1: the link with a map gave other bytes than the build's"
+    echo "$dir/map"
+}
+
+# linked MAP: each file from outside the build that the link took (see
+# linked.awk). The build's own files are named relative to it.
+linked() {
+    awk -f "$root/scripts/release.d/linked.awk" "$1" | sort
+}
+
+# components PRESET PROGRAM MUSL-DIR: one line for each component linked into
+# the program, as "name|package|architecture|version|source|source-version|licence|files|origin",
+# origin saying what a component built here was built from (else empty).
+components() {
+    local map file key name package source built
+    declare -A files=() what=() origin=()
+    map=$(link_map "$1" "$2")
+    while read -r file; do
+        if [ -n "$3" ] && [[ $(readlink -f "$file") == "$(readlink -f "$3")"/* ]]; then
+            package=$(musl_package "$3")
+            source=$(deb_source "$(musl_deb "$3")")
+            built=$(musl_origin "$3")
+        else
+            built=
+            package=$(package_of "$file")
+            source=$(source_of "$file")
+        fi
+        name=${source%% *}
+        case $name in
+        gcc-*) case $file in *.o | *.obj) name="GCC start files" ;; *) name=$(basename "$file" .a) ;; esac ;;
+        mingw-w64) name="MinGW-w64 runtime" ;;
+        esac
+        key="$name|${package// /|}|${source// /|}|$(licence spdx "${source%% *}")"
+        what[$key]=1
+        origin[$key]=$built
+        files[$key]="${files[$key]:-}${files[$key]:+ }${file##*/}"
+    done < <(linked "$map")
+    [ ${#what[@]} -gt 0 ] || fail "$1: the link map names no input"
+    for key in "${!what[@]}"; do echo "$key|${files[$key]}|${origin[$key]}"; done | sort
+}
+
+# sbom TABLE: the SPDX 2.3 document of the programs and what they hold. TABLE
+# has a line for each component of each program:
+# "program-archive|program-path|component fields (see components)".
+sbom() {
+    local namespace created
+    namespace="https://testfile.invalid/spdx/testfile-$version-$(sha256sum <"$out/testfile-$version.tar.gz" | cut -c1-16)"
+    created=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%dT%H:%M:%SZ)
+    while IFS='|' read -r archive program rest; do
+        printf '%s|%s|%s|%s|%s\n' "$archive" "${program##*/}" \
+            "$(sha256sum <"$program" | cut -d' ' -f1)" "$(sha1sum <"$program" | cut -d' ' -f1)" "$rest"
+    done <"$1" | jq -R -s --arg version "$version" --arg namespace "$namespace" --arg created "$created" \
+        --arg own "$(licence spdx testfile)" -f "$root/scripts/release.d/sbom.jq"
+}
+
+# licences_of ARCHIVE: the SPDX expression of what the program of ARCHIVE
+# holds, as its link map shows: its own code's licence, and each component's.
+licences_of() {
+    local own
+    own=$(licence spdx testfile)
+    awk -F'|' -v archive="$1" -v own="$own" '
+        $1 == archive { n = split($9, terms, / AND /); for (i = 1; i <= n; i++) if (terms[i] != own) print terms[i] }
+    ' "$stage/components" | sort -u | awk -v own="$own" '{ all = all " AND " $0 } END { print own all }'
+}

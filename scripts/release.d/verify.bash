@@ -1,0 +1,71 @@
+# SPDX-FileCopyrightText: 2026 the testfile authors
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
+# The --verify mode of scripts/release, which sources this file: a stranger's
+# check of a release downloaded into a folder, before the rebuild (its
+# signature, its checksums, how this machine's packages differ from its
+# BUILDINFO) and after it (every file the same, bit for bit).
+# shellcheck disable=SC2154 # root, stage and out are the driver's; set -u catches a typo
+
+# verify_downloaded DIR: the release in DIR as downloaded: SHA256SUMS signed
+# with minisign.pub's key (or said to be unsigned), the files that it lists
+# whole, and how this machine's packages differ from those of DIR/BUILDINFO.
+verify_downloaded() {
+    echo "--- checking $1 as downloaded" >&2
+    if [ -e "$1/SHA256SUMS.minisig" ]; then
+        minisign -V -q -p "$root/minisign.pub" -m "$1/SHA256SUMS" ||
+            fail "SHA256SUMS in $1 does not verify with minisign.pub: it is not the release's"
+        echo "SHA256SUMS: signed with the key in minisign.pub" >&2
+    else
+        echo "SHA256SUMS: unsigned (no SHA256SUMS.minisig)" >&2
+    fi
+    (cd "$1" && sha256sum --quiet -c SHA256SUMS --ignore-missing) ||
+        fail "files in $1 do not match its SHA256SUMS"
+    echo "--- this machine's packages against $1/BUILDINFO" >&2
+    sed -n '/^Debian release: /,/^$/p; /^installed packages/,$p' "$1/BUILDINFO" >"$stage/recorded"
+    # The packages the release recorded, and what they depend on here.
+    sed -n '/^installed packages/,${/^installed packages/d;p}' "$1/BUILDINFO" >"$stage/recorded-packages"
+    environment "$stage/recorded-packages" >"$stage/environment"
+    tool_differences "$stage/recorded" "$stage/environment" >"$stage/tool-differences"
+    if [ -s "$stage/tool-differences" ]; then
+        cat "$stage/tool-differences" >&2
+    else
+        echo "no difference" >&2
+    fi
+}
+
+# verify_rebuilt DIR: the files rebuilt in OUTDIR against the release in DIR:
+# BUILDINFO's differences are reported, and every other file that SHA256SUMS
+# lists must be the same, bit for bit; diffoscope shows how the first few
+# that differ do.
+verify_rebuilt() {
+    local status
+    echo "--- the rebuilt files against $1/SHA256SUMS" >&2
+    if cmp -s "$out/BUILDINFO" "$1/BUILDINFO"; then
+        echo "BUILDINFO: the same" >&2
+    else
+        echo "BUILDINFO: differs (tools, not files; the rebuilt files are judged below):" >&2
+        tool_differences "$1/BUILDINFO" "$out/BUILDINFO" >&2
+    fi
+    # Every other file must be the release's, bit for bit.
+    grep -v '[ *]BUILDINFO$' "$1/SHA256SUMS" >"$stage/release-sums"
+    status=0
+    (cd "$out" && sha256sum -c "$stage/release-sums") >"$stage/verdicts" 2>&1 || status=$?
+    cat "$stage/verdicts" >&2
+    if [ "$status" -ne 0 ]; then
+        # How the first few files that differ do, where the release's copy is
+        # here: one cause usually changes many files the same way.
+        sed -n 's/: FAILED$//p' "$stage/verdicts" | while read -r file; do
+            [ -f "$1/$file" ] || continue
+            echo "$file"
+        done >"$stage/differing"
+        head -n 3 "$stage/differing" | while read -r file; do
+            echo "--- how $file differs (diffoscope, the release's against the rebuilt)" >&2
+            diffoscope --no-progress --text - "$1/$file" "$out/$file" 2>&1 | head -c 32768 >&2 || true
+        done
+        [ "$(wc -l <"$stage/differing")" -le 3 ] ||
+            echo "--- diffoscope shown for the first 3 of $(wc -l <"$stage/differing") files that differ" >&2
+        fail "the rebuild differs from the release in the files above"
+    fi
+    echo "--- verified: every file SHA256SUMS lists is the same, rebuilt here" >&2
+}
