@@ -55,6 +55,9 @@ gcc_exception() {
     echo "$text"
 }
 
+# The licence tags below are text that NOTICES holds, not this file's own:
+# REUSE-IgnoreStart
+
 # notice SOURCE PACKAGE TEXT: one notice of NOTICES, for the code of the
 # Debian source package SOURCE, from the binary package PACKAGE whose
 # copyright file says TEXT.
@@ -88,6 +91,7 @@ EOF
     libgcc=$("$2" -print-libgcc-file-name)
     notice "$(source_name "$libgcc")" "$(package_of "$libgcc")" "$(gcc_exception "$2")"
 }
+# REUSE-IgnoreEnd
 
 # as_field TEXT: TEXT as a field's continuation lines.
 as_field() {
