@@ -4,12 +4,12 @@
 # The licences of what the programs hold, for scripts/release, which sources
 # this file: the NOTICES of each archive and the machine-readable copyright
 # file of each .deb. Each licence fact comes from the table
-# scripts/licences.txt; the texts come from the Debian packages' copyright
+# scripts/release.d/licences.txt; the texts come from the Debian packages' copyright
 # files.
 # shellcheck disable=SC2154 # root, version and maintainer are the driver's; set -u catches a typo
 
 # licence FIELD SOURCE: the FIELD (spdx, debian, what or note) of the first row
-# of scripts/licences.txt whose source matches SOURCE, a Debian source package
+# of scripts/release.d/licences.txt whose source matches SOURCE, a Debian source package
 # or testfile.
 licence() {
     local row cells column pattern value
@@ -18,7 +18,7 @@ licence() {
     debian) column=2 ;;
     what) column=3 ;;
     note) column=4 ;;
-    *) fail "licence: scripts/licences.txt has no column $1" ;;
+    *) fail "licence: scripts/release.d/licences.txt has no column $1" ;;
     esac
     while IFS= read -r row; do
         case $row in '#'* | '') continue ;; esac
@@ -32,8 +32,8 @@ licence() {
             return
             ;;
         esac
-    done <"$root/scripts/licences.txt"
-    fail "no licence known for the Debian source package $2, linked into a program: add it to scripts/licences.txt"
+    done <"$root/scripts/release.d/licences.txt"
+    fail "no licence known for the Debian source package $2, linked into a program: add it to scripts/release.d/licences.txt"
 }
 
 # source_name PATH: the name of the Debian source package of the installed

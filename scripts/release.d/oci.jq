@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 the testfile authors
 # SPDX-License-Identifier: MIT
-# The JSON documents of the container image, for scripts/pack-oci. Run with
-# `jq -n -c -f scripts/oci.jq --arg kind KIND` and the named arguments that
+# The JSON documents of the container image, for scripts/release.d/pack-oci. Run with
+# `jq -n -c -f scripts/release.d/oci.jq --arg kind KIND` and the named arguments that
 # KIND reads ($ARGS.named):
 #   config    an image's configuration: platform, version, revision, source,
 #             licences, created, diff_id

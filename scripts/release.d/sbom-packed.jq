@@ -5,7 +5,7 @@
 # rpm packages. Each is a package of its own, with its checksums, that
 # CONTAINS the programs it holds, by the programs' own entries.
 #
-# usage: jq -f scripts/sbom-packed.jq --arg version VERSION --arg packed TABLE
+# usage: jq -f scripts/release.d/sbom-packed.jq --arg version VERSION --arg packed TABLE
 #
 # TABLE has one line for each file: "file|purpose|sha256|sha1|archive
 # archive...", the archives being those whose programs the file holds, and
