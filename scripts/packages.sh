@@ -28,7 +28,7 @@ missing() {
 }
 
 # unknown_architectures: the Debian architectures of the presets, whose
-# musl-dev the Linux builds download, that dpkg does not know, one a line. A
+# musl-dev the Linux builds download, that dpkg does not know, a line for each. A
 # preset whose musl is built here from source downloads no musl-dev.
 unknown_architectures() {
     known=" $(dpkg --print-architecture) $(dpkg --print-foreign-architectures | tr '\n' ' ') "

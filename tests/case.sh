@@ -4,7 +4,7 @@
 # Runs one case of tests/cases.txt against a build of testfile, with the
 # harness in tests/harness.sh.
 #
-# usage: case.sh --list                              the cases' names, one a line
+# usage: case.sh --list                              the names of the cases, a line for each
 #        case.sh CASE PLATFORM PROGRAM [EMULATOR...]  run one case
 #        case.sh --limits CASE PLATFORM [EMULATOR...]  say why CASE does not
 #                                 apply there (exit 77), if it does not (exit 0)
