@@ -201,6 +201,7 @@ trace_file=             # strace writes its trace here, when set
 trace_options=          # and is given these options
 run_umask=022           # the umask the program runs under
 stdin_held=             # set: standard input is a pipe whose writer stays open
+stdin_line="a line of input that is not the program's"
 pwd_of=                 # set: the PWD the run is given, instead of its own
 observed=.              # where the run's outcome is seen: the working directory, or what backs it
 
@@ -229,10 +230,13 @@ run_program() {
     stdin=/dev/null
     if [ -n "$stdin_held" ]; then
         # The harness holds the writer end (opened read-write, which does not
-        # wait for a reader) for as long as the run lasts.
+        # wait for a reader) for as long as the run lasts, with a line waiting
+        # in the pipe: a program that reads it takes the line at once, or
+        # waits for more.
         stdin=$work/in.fifo
         must mkfifo "$stdin"
         exec 3<>"$stdin"
+        printf '%s\n' "$stdin_line" >&3 || broken "write to $stdin"
     fi
     set +e
     (
@@ -252,6 +256,11 @@ run_program() {
     ) <"$stdin" >"$work/out.fifo" 2>"$work/err.fifo"
     status=$?
     set -e
+    if [ -n "$stdin_held" ]; then
+        # Whatever the program did not read is still there; reading it must not
+        # wait, as the harness's own end keeps the pipe open.
+        left=$(dd if="$stdin" iflag=nonblock bs=4096 count=1 2>/dev/null || true)
+    fi
     exec 3>&-
     # shellcheck disable=SC2086 # a list of process IDs
     wait $readers
@@ -272,6 +281,8 @@ run_program() {
     if [ -n "$emulator" ] && grep -Eq '^(wine|wine64|wineserver|qemu-[a-z0-9_]+)( client error)?:|^Fontconfig (error|warning):|^[0-9a-f]{4}:(err|fixme|warn):|^Inconsistency detected by ld\.so:' "$work/err"; then
         broken "run the program: ${emulator%% *} printed on its own: $(head -c 300 "$work/err")"
     fi
+    [ -z "$stdin_held" ] || [ "$left" = "$stdin_line" ] ||
+        fail " read its standard input, a pipe held open: of the line waiting there, [$left] is left"
 }
 
 

@@ -44,7 +44,8 @@ umask_of() {
 }
 
 # hold_stdin: standard input is a pipe whose writer stays open, as a terminal or
-# a caller's pipe is: a program that reads it waits.
+# a caller's pipe is, with a line waiting in it: a program that reads it takes
+# the line, or waits for more.
 hold_stdin() {
     takes hold_stdin 0 0 $#
     stdin_held=yes
