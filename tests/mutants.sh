@@ -147,19 +147,19 @@ apply() {
 
 # run_rows NAME ROW...: the rows through CTest against the build (every row
 # when none is named); sets failed, skipped (with each reason) and passed.
+# The rows are always named, so that CTest runs no other test: not the Wine
+# prefix's, which is made once above.
 run_rows() {
     name=$1
     shift
     statuses=$scratch/statuses
     rm -rf "$statuses"
     mkdir "$statuses"
-    rows=
-    [ $# -eq 0 ] || rows="-R ^($(printf '%s\n' "$@" | paste -sd'|'))\$"
-    # shellcheck disable=SC2086 # lists of options
-    TESTFILE_STATUS_DIR=$statuses ctest --test-dir "$build" -j4 --output-on-failure $fixtures $rows \
-        >"$scratch/ctest.log" 2>&1 || true
     # shellcheck disable=SC2046 # one name a line, none with a space
     [ $# -gt 0 ] || set -- $(sh "$root/tests/case.sh" --list)
+    # shellcheck disable=SC2086 # a list of options
+    TESTFILE_STATUS_DIR=$statuses ctest --test-dir "$build" -j4 --output-on-failure $fixtures \
+        -R "^($(printf '%s\n' "$@" | paste -sd'|'))\$" >"$scratch/ctest.log" 2>&1 || true
     failed='' skipped='' passed=
     for row in "$@"; do
         read -r status why <"$statuses/$row" 2>/dev/null || status=none
