@@ -40,6 +40,17 @@ function(testfile_sha256 file out)
   set(${out} ${sum} PARENT_SCOPE)
 endfunction()
 
+# testfile_cache_store(FILE CACHE): FILE copied into the folder CACHE, under a
+# hidden name of this build tree's first and then renamed, so that builds
+# sharing the folder side by side never see half a file.
+function(testfile_cache_store file cache)
+  get_filename_component(name ${file} NAME)
+  string(MD5 tag "${CMAKE_BINARY_DIR}")
+  file(MAKE_DIRECTORY ${cache})
+  file(COPY_FILE ${file} ${cache}/.${name}.${tag})
+  file(RENAME ${cache}/.${name}.${tag} ${cache}/${name})
+endfunction()
+
 if(NOT TESTFILE_MUSL) # the project's own run; try_compile's runs are handed it
   testfile_quiet_follow_on()
   testfile_program(TESTFILE_DPKG_DEB dpkg-deb "unpacking musl-dev")
@@ -119,8 +130,7 @@ if(NOT TESTFILE_MUSL) # the project's own run; try_compile's runs are handed it
     endif()
     # Kept for the next build, one built here too: each is checked against the lock.
     if(cache AND NOT EXISTS ${cache}/${deb_name})
-      file(MAKE_DIRECTORY ${cache})
-      file(COPY ${deb} DESTINATION ${cache})
+      testfile_cache_store(${deb} ${cache})
     endif()
 
     execute_process(COMMAND ${TESTFILE_DPKG_DEB} -x ${deb} ${TESTFILE_MUSL}/unpacked COMMAND_ERROR_IS_FATAL ANY)
