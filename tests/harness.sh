@@ -201,7 +201,7 @@ trace_file=             # strace writes its trace here, when set
 trace_options=          # and is given these options
 run_umask=022           # the umask the program runs under
 stdin_held=             # set: standard input is a pipe whose writer stays open
-stdin_line="a line of input that is not the program's"
+stdin_line="a line of input that is not the program's" # waits in a held stdin
 pwd_of=                 # set: the PWD the run is given, instead of its own
 observed=.              # where the run's outcome is seen: the working directory, or what backs it
 
