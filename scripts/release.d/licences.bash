@@ -1,6 +1,6 @@
+# shellcheck shell=bash
 # SPDX-FileCopyrightText: 2026 the testfile authors
 # SPDX-License-Identifier: MIT
-# shellcheck shell=bash
 # The licences of what the programs hold, for scripts/release, which sources
 # this file: the NOTICES of each archive and the machine-readable copyright
 # file of each .deb. Each licence fact comes from the table

@@ -1,6 +1,6 @@
+# shellcheck shell=bash
 # SPDX-FileCopyrightText: 2026 the testfile authors
 # SPDX-License-Identifier: MIT
-# shellcheck shell=bash
 # Packing, for scripts/release, which sources this file: the source archive,
 # the tarballs, the zip and the .debs, every time stamp SOURCE_DATE_EPOCH,
 # every owner root, every mode set here, the entries in name order.

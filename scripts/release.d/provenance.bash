@@ -1,6 +1,6 @@
+# shellcheck shell=bash
 # SPDX-FileCopyrightText: 2026 the testfile authors
 # SPDX-License-Identifier: MIT
-# shellcheck shell=bash
 # What made the release, for scripts/release, which sources this file: the
 # Debian packages of the tools and of what the link took, what each build
 # recorded, and BUILDINFO, the record of it all.

@@ -1,6 +1,6 @@
+# shellcheck shell=bash
 # SPDX-FileCopyrightText: 2026 the testfile authors
 # SPDX-License-Identifier: MIT
-# shellcheck shell=bash
 # The SBOM, for scripts/release, which sources this file: each program's link
 # map, the components that it shows were linked in, and the SPDX document of
 # them all.

@@ -1,6 +1,6 @@
+# shellcheck shell=bash
 # SPDX-FileCopyrightText: 2026 the testfile authors
 # SPDX-License-Identifier: MIT
-# shellcheck shell=bash
 # The --verify mode of scripts/release, which sources this file: a stranger's
 # check of a release downloaded into a folder, before the rebuild (its
 # signature, its checksums, how this machine's packages differ from its

@@ -1,14 +1,14 @@
 # shellcheck shell=sh
 # SPDX-FileCopyrightText: 2026 the testfile authors
 # SPDX-License-Identifier: MIT
-# The core of the harness that runs the cases of tests/cases.txt, sourced by
-# tests/case.sh: the verdicts, the case's folder and its cleanup, the run of
+# The core of the harness that runs the cases of tests/cases/cases.txt, sourced by
+# tests/cases/case.sh: the verdicts, the case's folder and its cleanup, the run of
 # the program with its bounds, and what the judgement of what it left is made
-# of. The table's words are in tests/vocabulary.sh, strace's faults in
-# tests/inject.sh and faultfs's in tests/faultfs.sh.
+# of. The table's words are in tests/cases/vocabulary.sh, strace's faults in
+# tests/cases/inject.sh and faultfs's in tests/cases/faultfs.sh.
 #
 # How a case ends, as its exit status. This is the one place that says it;
-# case.sh, tests/CMakeLists.txt, tests/mutants.sh and CONTRIBUTING.md refer here.
+# case.sh, tests/CMakeLists.txt, tests/mutants/mutants.sh and CONTRIBUTING.md refer here.
 #   0   passed.
 #   1   failed: the program broke the case.
 #   77  skipped: the case does not apply here, and says why. CTest knows it as
@@ -17,7 +17,7 @@
 #       missing, a word of the table is wrong, the program could not be
 #       started at all, or its emulator printed on its own. That proves
 #       nothing about the program, so it is never a pass, a skip or a caught
-#       fault: CTest counts it as a failure, and tests/mutants.sh stops.
+#       fault: CTest counts it as a failure, and tests/mutants/mutants.sh stops.
 # case.sh ends with 2 when it is called wrongly or the table has a line that it
 # cannot read, before any case starts; that too is a broken harness.
 #
@@ -26,8 +26,8 @@
 # shellcheck disable=SC2154,SC2034 # what a run saw, read in vocabulary.sh
 
 # shellcheck source=common.sh
-. "$ROOT/tests/common.sh"
-# shellcheck source=../scripts/packages.sh
+. "$ROOT/tests/cases/common.sh"
+# shellcheck source=../../scripts/packages.sh
 . "$ROOT/scripts/packages.sh"
 
 # --- Verdicts -----------------------------------------------------------------
@@ -107,7 +107,7 @@ prepare() {
     program=$work/${1##*/}
     must chmod 755 "$program"
     if [ "$platform" = windows ]; then
-        [ -n "${WINEPREFIX:-}" ] || broken "run Wine: WINEPREFIX is not set (tests/wine-prefix.sh makes the prefix)"
+        [ -n "${WINEPREFIX:-}" ] || broken "run Wine: WINEPREFIX is not set (tests/cases/wine-prefix.sh makes the prefix)"
         home=$WINEPREFIX/home # made with the prefix, and its font cache with it
     else
         home=$work/home
@@ -187,7 +187,7 @@ finish() {
         printf 'BROKEN %s: a command of the harness failed (exit status %s)\n' "$case_name" "$status" >&2
         status=99
     fi
-    # For tests/mutants.sh, which must tell a catch from a skip (and why)
+    # For tests/mutants/mutants.sh, which must tell a catch from a skip (and why)
     # and a broken harness.
     [ -z "${TESTFILE_STATUS_DIR:-}" ] || printf '%s %s\n' "$status" "$reason" >"$TESTFILE_STATUS_DIR/$case_name"
     exit "$status"

@@ -1,16 +1,16 @@
 # shellcheck shell=sh
 # SPDX-FileCopyrightText: 2026 the testfile authors
 # SPDX-License-Identifier: MIT
-# The words of tests/cases.txt: the functions that its given and expect columns
-# name, and run_with_odd_arguments of its run column. Sourced by tests/case.sh
-# after tests/harness.sh.
+# The words of tests/cases/cases.txt: the functions that its given and expect columns
+# name, and run_with_odd_arguments of its run column. Sourced by tests/cases/case.sh
+# after tests/cases/harness.sh.
 # shellcheck disable=SC2154,SC2034 # the settings of the runs, read in harness.sh
 
 # takes WORD MIN MAX COUNT: WORD of the table is given COUNT words, and takes
 # MIN to MAX; any other number is a mistake in the table, and so the harness's.
 takes() {
     if [ "$4" -lt "$2" ] || [ "$4" -gt "$3" ]; then
-        broken "read tests/cases.txt: $1 takes $2 to $3 words, not $4"
+        broken "read tests/cases/cases.txt: $1 takes $2 to $3 words, not $4"
     fi
 }
 
@@ -76,7 +76,7 @@ deep_directory() {
 link_elsewhere() {
     takes link_elsewhere 0 1 $#
     must mkdir "$work/elsewhere"
-    [ $# -eq 0 ] || [ "$1" = older ] || broken "read tests/cases.txt: link_elsewhere takes only older"
+    [ $# -eq 0 ] || [ "$1" = older ] || broken "read tests/cases/cases.txt: link_elsewhere takes only older"
     [ $# -eq 0 ] || older_bytes >"$work/elsewhere/target"
     [ -z "$as_user" ] || must chown -R "$unprivileged" "$work/elsewhere"
     must ln -s ../elsewhere/target test.txt
@@ -184,7 +184,7 @@ expect() {
     takes expect 2 3 $#
     case $1 in
     0 | 1) ;;
-    *) broken "read tests/cases.txt: the status that expect takes is 0 or 1, not $1" ;;
+    *) broken "read tests/cases/cases.txt: the status that expect takes is 0 or 1, not $1" ;;
     esac
     expected_status=$1 state=$2 file=${3:-test.txt}
     [ "$status" -eq "$expected_status" ] || problems="$problems exit status $status, expected $expected_status;"

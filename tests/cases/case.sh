@@ -1,8 +1,8 @@
 #!/bin/sh
 # SPDX-FileCopyrightText: 2026 the testfile authors
 # SPDX-License-Identifier: MIT
-# Runs one case of tests/cases.txt against a build of testfile, with the
-# harness in tests/harness.sh.
+# Runs one case of tests/cases/cases.txt against a build of testfile, with the
+# harness in tests/cases/harness.sh.
 #
 # usage: case.sh --list                              the names of the cases, a line for each
 #        case.sh CASE PLATFORM PROGRAM [EMULATOR...]  run one case
@@ -11,13 +11,13 @@
 #   PLATFORM  linux or windows, the system PROGRAM is built for
 #   EMULATOR  the command that runs PROGRAM on this machine, if any (qemu-aarch64, wine)
 #
-# The exit status says how the case ended; tests/harness.sh's header says
+# The exit status says how the case ended; tests/cases/harness.sh's header says
 # what each one means.
 
 set -eu
 
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
-table=$ROOT/tests/cases.txt
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+table=$ROOT/tests/cases/cases.txt
 
 usage() {
     echo "usage: case.sh --list | case.sh CASE linux|windows PROGRAM [EMULATOR...] |" \
@@ -53,7 +53,7 @@ fi
 # is an error. Sets names (a name on each line), limits ("NAME KIND WHY" on
 # each line) and, for the case asked for, its where, given, run and expect.
 table_error() {
-    printf 'tests/cases.txt:%s: %s\n' "$line_number" "$1" >&2
+    printf 'tests/cases/cases.txt:%s: %s\n' "$line_number" "$1" >&2
     exit 2
 }
 # squeezed TEXT: TEXT without the spaces around and inside it, as the words
@@ -144,19 +144,19 @@ if [ -n "$limits_only" ]; then
 fi
 
 # shellcheck source=harness.sh
-. "$ROOT/tests/harness.sh"
+. "$ROOT/tests/cases/harness.sh"
 # shellcheck source=vocabulary.sh
-. "$ROOT/tests/vocabulary.sh"
+. "$ROOT/tests/cases/vocabulary.sh"
 # shellcheck source=inject.sh
-. "$ROOT/tests/inject.sh"
+. "$ROOT/tests/cases/inject.sh"
 # shellcheck source=faultfs.sh
-. "$ROOT/tests/faultfs.sh"
+. "$ROOT/tests/cases/faultfs.sh"
 trap finish EXIT
 trap 'signalled=yes; exit 99' HUP INT TERM
 [ -z "$limit" ] || skip "$limit"
 
 # steps COLUMN: the commands of the given or the expect column, ";" between
-# two, each a word of tests/vocabulary.sh or a plain command, split into words
+# two, each a word of tests/cases/vocabulary.sh or a plain command, split into words
 # (no quoting, no globs).
 steps() {
     rest=$1
@@ -175,8 +175,8 @@ steps() {
 }
 
 # The run column names a way of running, and its words. run ARG... and
-# run_with_odd_arguments make one run. inject (tests/inject.sh) and fault
-# (tests/faultfs.sh) make one run for each fault, after a run without a fault
+# run_with_odd_arguments make one run. inject (tests/cases/inject.sh) and fault
+# (tests/cases/faultfs.sh) make one run for each fault, after a run without a fault
 # that must be sound and shows which faults can reach the program; each sets
 # up how its runs happen. Every run is made the same way: the given in a fresh
 # directory, then the run, then the expect.

@@ -25,7 +25,7 @@ expected=$(cmake -P "$root/cmake/presets.cmake" --ships system uname arch proces
             "$names" "$version" "$arch" "$version" "$processor"
     done)
 
-actual=$(awk -f "$root/tests/readme-downloads.awk" "$root/README.md")
+actual=$(awk -f "$root/tests/docs/readme-downloads.awk" "$root/README.md")
 
 if [ "$actual" != "$expected" ]; then
     echo "FAIL: README.md's download table does not match the presets that ship." >&2

@@ -5,7 +5,7 @@
 # package's required fields, SPDXIDs that are well formed and unique, and
 # relationships and documentDescribes that name elements which are there.
 #
-# usage: jq -r -f tests/sbom-problems.jq DOCUMENT
+# usage: jq -r -f tests/release/sbom-problems.jq DOCUMENT
 
 def need(ok; what): if ok then empty else what end;
 def text: type == "string" and length > 0;

@@ -8,15 +8,15 @@
 # the reason given. Needs `npm ci` in examples/kubernetes (scripts/install-packages
 # runs it).
 #
-# usage: sh tests/kubernetes-example.sh
+# usage: sh tests/docs/kubernetes-example.sh
 
 set -eu
-[ $# -eq 0 ] || { echo "usage: sh tests/kubernetes-example.sh" >&2; exit 2; }
-root=$(cd "$(dirname "$0")/.." && pwd)
+[ $# -eq 0 ] || { echo "usage: sh tests/docs/kubernetes-example.sh" >&2; exit 2; }
+root=$(cd "$(dirname "$0")/../.." && pwd)
 dir=$root/examples/kubernetes
 example=$dir/probe-volume.yaml
 if ! { [ -d "$dir/node_modules/kubernetes-models" ] && [ -d "$dir/node_modules/yaml" ]; }; then
-    echo "tests/kubernetes-example.sh: examples/kubernetes has no node_modules: run scripts/install-packages (npm ci there)" >&2
+    echo "tests/docs/kubernetes-example.sh: examples/kubernetes has no node_modules: run scripts/install-packages (npm ci there)" >&2
     exit 2
 fi
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/testfile-kubernetes.XXXXXX")

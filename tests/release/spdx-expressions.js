@@ -4,7 +4,7 @@
 // SPDX's own lists of licences and exceptions, and fails (exit 1) naming those
 // that are not.
 //
-// usage: NODE_PATH=/usr/share/nodejs node tests/spdx-expressions.js FILE
+// usage: NODE_PATH=/usr/share/nodejs node tests/release/spdx-expressions.js FILE
 
 const parse = require("spdx-expression-parse");
 const bad = require("fs").readFileSync(process.argv[2], "utf8").split("\n").filter(Boolean)

@@ -4,7 +4,7 @@
 # shows each descriptor's file), and prints the calls that belong to ROLE, as
 # "NAME N" for the Nth call of that name. The shell function calls() runs it,
 # and its comment says what each role takes in:
-#   awk -v role=ROLE -v file=REAL-PATH-OF-test.txt -f tests/calls.awk TRACE
+#   awk -v role=ROLE -v file=REAL-PATH-OF-test.txt -f tests/cases/calls.awk TRACE
 
 function result() { r = $0; sub(/.* = /, "", r); sub(/<.*/, "", r); return r }
 function argument(n) { a = $0; sub(/^[^(]*\(/, "", a); while (--n) sub(/^[^,]*, /, "", a); sub(/[<,)].*/, "", a); return a }

@@ -1,7 +1,7 @@
 #!/bin/sh
 # SPDX-FileCopyrightText: 2026 the testfile authors
 # SPDX-License-Identifier: MIT
-# Proves the case table on one build: for each fault in tests/mutants.txt, the
+# Proves the case table on one build: for each fault in tests/mutants/mutants.txt, the
 # program is built with its diff, tests/mutants/NAME.diff, applied to
 # src/main.cpp, and the rows that exist to catch it are run; one of
 # them must fail it (status 1). A fault cannot show here only when its own
@@ -9,9 +9,9 @@
 # reasons are printed. Each right program there is built and must pass every
 # row. Wherever a verdict goes wrong, the rows' output is printed.
 #
-# usage: tests/mutants.sh PRESET      e.g. default, musl, windows, aarch64
+# usage: tests/mutants/mutants.sh PRESET      e.g. default, musl, windows, aarch64
 #
-# A row's exit status says how it ended (see the header of tests/harness.sh):
+# A row's exit status says how it ended (see the header of tests/cases/harness.sh):
 # 1 is a catch, 77 a skip, and anything else a broken harness.
 #
 # Exit status: 0 every fault that can show here is caught and every right
@@ -21,10 +21,10 @@
 
 set -eu
 
-[ $# -eq 1 ] || { echo "usage: tests/mutants.sh PRESET" >&2; exit 2; }
+[ $# -eq 1 ] || { echo "usage: tests/mutants/mutants.sh PRESET" >&2; exit 2; }
 preset=$1
-root=$(cd "$(dirname "$0")/.." && pwd)
-table=$root/tests/mutants.txt
+root=$(cd "$(dirname "$0")/../.." && pwd)
+table=$root/tests/mutants/mutants.txt
 
 # The preset's platform and emulator, from the one list of targets.
 platform=
@@ -33,12 +33,12 @@ while read -r name system runner; do
 done <<EOF
 $(cmake -P "$root/cmake/presets.cmake" preset system emulator)
 EOF
-[ -n "$platform" ] || { echo "tests/mutants.sh: no configure preset $preset" >&2; exit 2; }
+[ -n "$platform" ] || { echo "tests/mutants/mutants.sh: no configure preset $preset" >&2; exit 2; }
 [ "$emulator" != - ] || emulator=
 
 # shellcheck disable=SC2034 # read by scripts/packages.sh
 ROOT=$root
-# shellcheck source=../scripts/packages.sh
+# shellcheck source=../../scripts/packages.sh
 . "$root/scripts/packages.sh"
 absent=$(missing patch)
 [ -z "$absent" ] || { echo "FAIL $preset: the harness is broken: it needs $absent" >&2; exit 1; }
@@ -55,7 +55,7 @@ trap 'exit 1' HUP INT TERM
 # The table: each fault as NAME|WHERE|ROWS, a line each, and the names of the
 # right programs. Any line but these, blank lines and comments is an error, so
 # that nothing in the table goes unread.
-bad() { echo "FAIL $preset: tests/mutants.txt:$line_number: $*" >&2; exit 1; }
+bad() { echo "FAIL $preset: tests/mutants/mutants.txt:$line_number: $*" >&2; exit 1; }
 faults='' names='' rights='' line_number=0
 set -f
 while IFS='|' read -r head where catchers || [ -n "$head" ]; do
@@ -115,7 +115,7 @@ for diff in "$root"/tests/mutants/*.diff; do
     case " $names " in
     *" $name "*) ;;
     *)
-        echo "$preset: tests/mutants/$name.diff has no line in tests/mutants.txt" >&2
+        echo "$preset: tests/mutants/$name.diff has no line in tests/mutants/mutants.txt" >&2
         stale="$stale $name"
         ;;
     esac
@@ -156,7 +156,7 @@ run_rows() {
     rm -rf "$statuses"
     mkdir "$statuses"
     # shellcheck disable=SC2046 # one name a line, none with a space
-    [ $# -gt 0 ] || set -- $(sh "$root/tests/case.sh" --list)
+    [ $# -gt 0 ] || set -- $(sh "$root/tests/cases/case.sh" --list)
     # shellcheck disable=SC2086 # a list of options
     TESTFILE_STATUS_DIR=$statuses ctest --test-dir "$build" -j4 --output-on-failure $fixtures \
         -R "^($(printf '%s\n' "$@" | paste -sd'|'))\$" >"$scratch/ctest.log" 2>&1 || true
@@ -183,7 +183,7 @@ limits() {
     said=
     for row in "$@"; do
         # shellcheck disable=SC2086 # the emulator is a list of words
-        why=$(sh "$root/tests/case.sh" --limits "$row" "$platform" $emulator) && return 0
+        why=$(sh "$root/tests/cases/case.sh" --limits "$row" "$platform" $emulator) && return 0
         said="$said
     $row: $why"
     done

@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 the testfile authors
 # SPDX-License-Identifier: MIT
 # Faults in the program's system calls, made with strace: sourced by
-# tests/case.sh after tests/harness.sh.
+# tests/cases/case.sh after tests/cases/harness.sh.
 # shellcheck disable=SC2154,SC2034 # the settings of the runs, read in harness.sh
 
 # calls ROLE TRACE: the system calls in TRACE, a trace of one sound run made
@@ -14,7 +14,7 @@
 # F_DUPFD, as freopen does); helper, any other call between the open and that
 # close, but brk, which the kernel never fails with an error.
 calls() {
-    awk -v role="$1" -v file="$(pwd -P)/test.txt" -f "$ROOT/tests/calls.awk" "$2"
+    awk -v role="$1" -v file="$(pwd -P)/test.txt" -f "$ROOT/tests/cases/calls.awk" "$2"
 }
 
 # inject ROLE ERROR...: the way of running that fails each call of ROLE (see

@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 the testfile authors
 # SPDX-License-Identifier: MIT
 # Faults in the file system under the program, made with faultfs (see
-# faultfs.c): sourced by tests/case.sh after tests/harness.sh.
+# faultfs.c): sourced by tests/cases/case.sh after tests/cases/harness.sh.
 # shellcheck disable=SC2154,SC2034 # the settings of the runs, read in harness.sh
 
 # fault OPERATION ERROR...: the way of running in a working directory served
