@@ -7,9 +7,10 @@
 #   CMAKE_SYSTEM_PROCESSOR  the name the release files carry, as uname -m says it
 # The sysroot is the locked musl-dev, unpacked into the build tree by
 # cmake/musl-sysroot.cmake, so the builder needs no foreign package. The
-# compiler is a wrapper beside it, as musl's own musl-gcc is: GCC with
-# musl.specs (from beside this file) and the sysroot, each passed as one
-# argument, so that a build tree whose path holds a space works.
+# compiler is a wrapper beside it, as musl's own musl-gcc is (from
+# cmake/musl-gcc.in): GCC with musl.specs (from beside this file) and the
+# sysroot, each passed as one argument, so that a build tree whose path holds
+# a space works.
 set(CMAKE_SYSTEM_NAME Linux)
 include(${CMAKE_CURRENT_LIST_DIR}/packages.cmake)
 
@@ -41,14 +42,8 @@ if(NOT in_try_compile)
   unset(CMAKE_MAKE_PROGRAM)
 
   configure_file(${CMAKE_CURRENT_LIST_DIR}/musl.specs ${TESTFILE_MUSL}/musl.specs COPYONLY)
-  file(WRITE ${TESTFILE_MUSL}/gcc "#!/bin/sh
-# ${TESTFILE_GCC} against the musl beside this file; made by cmake/linux.cmake.
-here=\$(dirname \"\$0\")
-exec ${TESTFILE_GCC} -specs=\"\$here/musl.specs\" --sysroot=\"\$here/sysroot\" \\
-    -static -no-pie -fno-exceptions -fno-rtti \"\$@\"
-")
-  file(CHMOD ${TESTFILE_MUSL}/gcc PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
-    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/musl-gcc.in ${TESTFILE_MUSL}/gcc @ONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   # For whoever reads the build, as the release does: which musl-dev made it.
   set(TESTFILE_MUSL_DEV ${TESTFILE_MUSL} CACHE PATH "The musl-dev this build unpacked: its .deb, its sysroot" FORCE)
 endif()
