@@ -33,7 +33,7 @@ missing() {
 unknown_architectures() {
     known=" $(dpkg --print-architecture) $(dpkg --print-foreign-architectures | tr '\n' ' ') "
     cmake -P "$ROOT/cmake/presets.cmake" arch musl | while read -r arch musl; do
-        [ "$musl" != source ] || continue
+        [ "$musl" != built ] || continue
         case $known in
         *" $arch "*) ;;
         *) [ "$arch" = - ] || printf '%s\n' "$arch" ;;

@@ -94,7 +94,7 @@ tool_differences() {
     awk -f "$root/scripts/release.d/tool-differences.awk" "$1" "$2" | sort
 }
 
-# musl_deb MUSL-DIR: the musl-dev .deb that cmake/linux.cmake unpacked in MUSL-DIR.
+# musl_deb MUSL-DIR: the musl-dev .deb that cmake/musl-sysroot.cmake unpacked in MUSL-DIR.
 musl_deb() {
     local deb
     deb=$(find "$1" -maxdepth 1 -name 'musl-dev_*.deb')
