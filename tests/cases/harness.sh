@@ -206,11 +206,9 @@ pwd_of=                 # set: the PWD the run is given, instead of its own
 observed=.              # where the run's outcome is seen: the working directory, or what backs it
 
 # run_program [ARG...]: run the program here with these arguments and keep its status
-# and output. From the inside out: the program, its emulator, the tracer, a
-# clean environment, the user, the bound on the bytes of any file it writes, and
-# the bound on its time. Its output reaches the harness through FIFOs, so that a
-# file-size limit on the program cannot hide what it prints, and only the first
-# 64 KiB of each stream is kept.
+# and output. Its output reaches the harness through FIFOs, so that a file-size
+# limit on the program cannot hide what it prints, and only the first 64 KiB of
+# each stream is kept. The command that runs it is built by the steps below.
 run_program() {
     if [ -n "$as_user" ]; then
         must chown -R "$unprivileged" .
@@ -243,16 +241,7 @@ run_program() {
         exec 3>&- 9>&-
         umask "$run_umask"
         trap '' XFSZ # past the size limit: a failed write, not a signal
-        # shellcheck disable=SC2086 # the emulator is a list of words
-        set -- $emulator "$program" "$@"
-        # shellcheck disable=SC2086 # a list of options
-        [ -z "$trace_file" ] || set -- strace -qq -o "$trace_file" $trace_options "$@"
-        # shellcheck disable=SC2086 # a list of words
-        set -- $as_user "$@"
-        set -- timeout -k 5 "$time_limit" prlimit --fsize="$file_size_limit" "$@"
-        # Wine hands a Windows program WINEPWD as its PWD.
-        [ -z "$pwd_of" ] || set -- PWD="$pwd_of" ${WINEPREFIX:+WINEPWD="$pwd_of"} "$@"
-        clean_env "$home" "$@"
+        under_emulator "$program" "$@"
     ) <"$stdin" >"$work/out.fifo" 2>"$work/err.fifo"
     status=$?
     set -e
@@ -285,6 +274,49 @@ run_program() {
         fail " read its standard input, a pipe held open: of the line waiting there, [$left] is left"
 }
 
+# The steps of a run, from the inside out: each puts its wrapper around the
+# command it is given and hands it to the next, and the last one runs it.
+#   under_emulator     the program's own emulator (qemu-user, Wine), if any
+#   under_tracer       strace, when a case injects faults; it traces what the
+#                      user's process does, so it runs as that user
+#   as_run_user        the unprivileged user, under root (see common.sh)
+#   under_size_limit   the bound on the bytes of any file the run writes; a
+#                      limit is inherited, so it holds through all inside it
+#   under_time_bound   the bound on the run's time, around all the others, so
+#                      that it ends the whole run, emulator and all
+#   in_run_environment the run's environment and locale (clean_env in
+#                      common.sh), made last, so that nothing of the caller's
+#                      reaches any of the steps inside
+
+under_emulator() {
+    # shellcheck disable=SC2086 # the emulator is a list of words
+    under_tracer $emulator "$@"
+}
+
+under_tracer() {
+    # shellcheck disable=SC2086 # a list of options
+    [ -z "$trace_file" ] || set -- strace -qq -o "$trace_file" $trace_options "$@"
+    as_run_user "$@"
+}
+
+as_run_user() {
+    # shellcheck disable=SC2086 # a list of words
+    under_size_limit $as_user "$@"
+}
+
+under_size_limit() {
+    under_time_bound prlimit --fsize="$file_size_limit" "$@"
+}
+
+under_time_bound() {
+    in_run_environment timeout -k 5 "$time_limit" "$@"
+}
+
+in_run_environment() {
+    # Wine hands a Windows program WINEPWD as its PWD.
+    [ -z "$pwd_of" ] || set -- PWD="$pwd_of" ${WINEPREFIX:+WINEPWD="$pwd_of"} "$@"
+    clean_env "$home" "$@"
+}
 
 # --- What the judgement is made of -------------------------------------------
 
