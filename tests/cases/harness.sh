@@ -126,6 +126,7 @@ launchable() {
     # shellcheck disable=SC2086 # the emulator's first word is its command
     [ -z "$emulator" ] || need ${emulator%% *}
     [ "$platform" != windows ] || need /usr/lib/wine/wine64
+    locale_usable || broken "use the locale $run_locale: $(env -i LC_ALL="$run_locale" locale charmap 2>&1 | head -c 300)"
     printf '#!/bin/sh\nexit 0\n' >"$work/probe" || broken "write $work/probe"
     must chmod 755 "$work/probe"
     # shellcheck disable=SC2086 # a list of words
@@ -265,6 +266,11 @@ run_program() {
         esac
         ;;
     esac
+    # Wine says so when it cannot enter the working directory (a locale whose
+    # character set cannot spell its name), and starts the program elsewhere.
+    if [ "$platform" = windows ] && grep -q 'could not open working directory' "$work/err"; then
+        broken "run the program in its working directory under the locale $run_locale: $(head -c 300 "$work/err")"
+    fi
     # What an emulator says of itself (Wine's loader too, which glibc's ld.so
     # runs) is not the program's output: such a run proves nothing.
     if [ -n "$emulator" ] && grep -Eq '^(wine|wine64|wineserver|qemu-[a-z0-9_]+)( client error)?:|^Fontconfig (error|warning):|^[0-9a-f]{4}:(err|fixme|warn):|^Inconsistency detected by ld\.so:' "$work/err"; then

@@ -80,6 +80,10 @@ case $1 in
 create)
     # A run that was killed before its watcher woke may have left it all here.
     remove
+    if ! locale_usable; then
+        echo "wine-prefix.sh: the locale $run_locale is not there: $(env -i LC_ALL="$run_locale" locale charmap 2>&1)" >&2
+        exit 1
+    fi
     mkdir -p "$TMPDIR" "$home"
     [ -z "$as_user" ] || chown -R "$unprivileged" "$WINEPREFIX"
     # The watcher first, in a session of its own, so that neither a kill of
