@@ -71,6 +71,21 @@ deep_directory() {
     done
 }
 
+# directory_named KIND: work in a folder of a name that is hard to spell:
+# mixed-scripts, Latin, Japanese and Cyrillic letters, which no single ANSI
+# code page of Windows holds; not-utf-8, a Latin-1 name, whose bytes are not
+# UTF-8 (as an old system's files may be named).
+directory_named() {
+    takes directory_named 1 1 $#
+    case $1 in
+    mixed-scripts) name='Zoë 日本 Ж' ;;
+    not-utf-8) name=$(printf 'Zo\353 latin-1') ;;
+    *) broken "read tests/cases/cases.txt: directory_named takes mixed-scripts or not-utf-8, not $1" ;;
+    esac
+    must mkdir "$name"
+    must cd "$name"
+}
+
 # link_elsewhere [older]: test.txt is a symbolic link to ../elsewhere/target, in a
 # folder the program may write to; with older, the target holds an older file.
 link_elsewhere() {
