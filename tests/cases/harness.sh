@@ -70,6 +70,8 @@ volume=
 holder=
 mounted=
 foreign=
+hold_open_pid= # the program that holds a file open for the run (held_open)
+held=          # and that file
 
 # sweep DIR: the folders in DIR of cases that are gone, with what they mounted.
 sweep() {
@@ -159,8 +161,30 @@ unmount() {
     fi
 }
 
+# process_gone PID: the process has ended: it is not there, or it is a child
+# of this shell that has ended and not yet been waited for.
+process_gone() {
+    state=$(cut -d ' ' -f 3 "/proc/$1/stat" 2>/dev/null) || return 0
+    [ -z "$state" ] || [ "$state" = Z ]
+}
+
+# let_go: the program that holds a file open ends its input, so it lets go
+# and exits; should it not within 10 s, it is killed.
+let_go() {
+    exec 4>&-
+    tries=0
+    while ! process_gone "$hold_open_pid" && [ "$tries" -lt 100 ]; do
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+    kill -KILL "$hold_open_pid" 2>/dev/null
+    wait "$hold_open_pid" 2>/dev/null
+    hold_open_pid=
+}
+
 cleanup() {
     cd /
+    [ -z "$hold_open_pid" ] || let_go
     # Lazily, should a lingering process still hold them.
     [ -z "$mounted" ] || unmount "$mounted" || unmount -l "$mounted" || return
     if [ -n "$holder" ]; then
@@ -222,9 +246,9 @@ run_program() {
     names_before=$(cd "$observed" && ls -A)
     identity_before=$(cd "$observed" && identity test.txt)
     must mkfifo "$work/out.fifo" "$work/err.fifo"
-    head -c 65536 <"$work/out.fifo" >"$work/out" &
+    head -c 65536 <"$work/out.fifo" >"$work/out" 4>&- &
     readers=$!
-    head -c 65536 <"$work/err.fifo" >"$work/err" &
+    head -c 65536 <"$work/err.fifo" >"$work/err" 4>&- &
     readers="$readers $!"
     stdin=/dev/null
     if [ -n "$stdin_held" ]; then
@@ -239,7 +263,7 @@ run_program() {
     fi
     set +e
     (
-        exec 3>&- 9>&-
+        exec 3>&- 4>&- 9>&-
         umask "$run_umask"
         trap '' XFSZ # past the size limit: a failed write, not a signal
         under_emulator "$program" "$@"
@@ -255,6 +279,10 @@ run_program() {
     # shellcheck disable=SC2086 # a list of process IDs
     wait $readers
     must rm -f "$work/out.fifo" "$work/err.fifo" "$work/in.fifo"
+    # A file that was let go during the run was not held for all of it.
+    if [ -n "$hold_open_pid" ] && { process_gone "$hold_open_pid" || [ "$(tr -d '\r' <"$work/hold.out")" != held ]; }; then
+        broken "hold $held open for the whole run: hold-open.exe let go, saying [$(head -c 300 "$work/hold.out")]"
+    fi
     case $status in
     124 | 137)
         fail " still running after $time_limit s${stdin_held:+ with its standard input held open}: the harness's bound on a run ended it"
