@@ -10,8 +10,8 @@
 // holds the other end of that pipe, so the file is let go when the case ends,
 // however it ends.
 //
-// Exit status: 0 once it has let go, 1 when it cannot open FILE, 2 when it is
-// called wrongly.
+// Exit status: 0 once it has let go, 1 when it cannot open FILE or its hold
+// does not keep another open out, 2 when it is called wrongly.
 
 #include <stdio.h>
 #include <windows.h>
@@ -28,6 +28,18 @@ int main(int argc, char **argv)
         CreateFileA(argv[1], GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE) {
         fprintf(stderr, "hold-open: cannot open %s: error %lu\n", argv[1], GetLastError());
+        return 1;
+    }
+    // It says it holds the file only once it has seen that another open, one
+    // that shares everything, is refused: a hold that does not keep others
+    // out would leave the case proving nothing.
+    HANDLE other =
+        CreateFileA(argv[1], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (other != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) {
+        fprintf(stderr,
+                "hold-open: %s is open, but another open of it was not refused: error %lu\n",
+                argv[1], GetLastError());
         return 1;
     }
     puts("held");
