@@ -72,10 +72,10 @@ while IFS= read -r line || [ -n "$line" ]; do
     'limit '*)
         # shellcheck disable=SC2086 # split into words, with globbing off
         set -- $line
-        [ $# -ge 4 ] || table_error "a limit is: limit NAME windows|emulated WHY"
+        [ $# -ge 4 ] || table_error "a limit is: limit NAME windows|linux|emulated WHY"
         case $3 in
-        windows | emulated) ;;
-        *) table_error "a limit is windows or emulated, not $3" ;;
+        windows | linux | emulated) ;;
+        *) table_error "a limit is windows, linux or emulated, not $3" ;;
         esac
         name=$2 kind=$3
         shift 3
@@ -130,6 +130,7 @@ limited() {
             [ "$name" = "$limit" ] || continue
             case $kind in
             windows) [ "$platform" != windows ] || { printf 'not applicable under Wine: %s\n' "$why"; return; } ;;
+            linux) [ "$platform" != linux ] || { printf 'not applicable on Linux: %s\n' "$why"; return; } ;;
             emulated) [ -z "$emulator" ] || { printf 'not applicable under %s: %s\n' "${emulator%% *}" "$why"; return; } ;;
             esac
         done <<EOF

@@ -70,6 +70,8 @@ volume=
 holder=
 mounted=
 foreign=
+hold_open_pid= # the program that holds a file open for the run (held_open)
+held=          # and that file
 
 # sweep DIR: the folders in DIR of cases that are gone, with what they mounted.
 sweep() {
@@ -126,6 +128,7 @@ launchable() {
     # shellcheck disable=SC2086 # the emulator's first word is its command
     [ -z "$emulator" ] || need ${emulator%% *}
     [ "$platform" != windows ] || need /usr/lib/wine/wine64
+    locale_usable || broken "use the locale $run_locale: $(env -i LC_ALL="$run_locale" locale charmap 2>&1 | head -c 300)"
     printf '#!/bin/sh\nexit 0\n' >"$work/probe" || broken "write $work/probe"
     must chmod 755 "$work/probe"
     # shellcheck disable=SC2086 # a list of words
@@ -158,8 +161,30 @@ unmount() {
     fi
 }
 
+# process_gone PID: the process has ended: it is not there, or it is a child
+# of this shell that has ended and not yet been waited for.
+process_gone() {
+    state=$(cut -d ' ' -f 3 "/proc/$1/stat" 2>/dev/null) || return 0
+    [ -z "$state" ] || [ "$state" = Z ]
+}
+
+# let_go: the program that holds a file open ends its input, so it lets go
+# and exits; should it not within 10 s, it is killed.
+let_go() {
+    exec 4>&-
+    tries=0
+    while ! process_gone "$hold_open_pid" && [ "$tries" -lt 100 ]; do
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+    kill -KILL "$hold_open_pid" 2>/dev/null
+    wait "$hold_open_pid" 2>/dev/null
+    hold_open_pid=
+}
+
 cleanup() {
     cd /
+    [ -z "$hold_open_pid" ] || let_go
     # Lazily, should a lingering process still hold them.
     [ -z "$mounted" ] || unmount "$mounted" || unmount -l "$mounted" || return
     if [ -n "$holder" ]; then
@@ -206,11 +231,9 @@ pwd_of=                 # set: the PWD the run is given, instead of its own
 observed=.              # where the run's outcome is seen: the working directory, or what backs it
 
 # run_program [ARG...]: run the program here with these arguments and keep its status
-# and output. From the inside out: the program, its emulator, the tracer, a
-# clean environment, the user, the bound on the bytes of any file it writes, and
-# the bound on its time. Its output reaches the harness through FIFOs, so that a
-# file-size limit on the program cannot hide what it prints, and only the first
-# 64 KiB of each stream is kept.
+# and output. Its output reaches the harness through FIFOs, so that a file-size
+# limit on the program cannot hide what it prints, and only the first 64 KiB of
+# each stream is kept. The command that runs it is built by the steps below.
 run_program() {
     if [ -n "$as_user" ]; then
         must chown -R "$unprivileged" .
@@ -223,9 +246,9 @@ run_program() {
     names_before=$(cd "$observed" && ls -A)
     identity_before=$(cd "$observed" && identity test.txt)
     must mkfifo "$work/out.fifo" "$work/err.fifo"
-    head -c 65536 <"$work/out.fifo" >"$work/out" &
+    head -c 65536 <"$work/out.fifo" >"$work/out" 4>&- &
     readers=$!
-    head -c 65536 <"$work/err.fifo" >"$work/err" &
+    head -c 65536 <"$work/err.fifo" >"$work/err" 4>&- &
     readers="$readers $!"
     stdin=/dev/null
     if [ -n "$stdin_held" ]; then
@@ -240,19 +263,10 @@ run_program() {
     fi
     set +e
     (
-        exec 3>&- 9>&-
+        exec 3>&- 4>&- 9>&-
         umask "$run_umask"
         trap '' XFSZ # past the size limit: a failed write, not a signal
-        # shellcheck disable=SC2086 # the emulator is a list of words
-        set -- $emulator "$program" "$@"
-        # shellcheck disable=SC2086 # a list of options
-        [ -z "$trace_file" ] || set -- strace -qq -o "$trace_file" $trace_options "$@"
-        # shellcheck disable=SC2086 # a list of words
-        set -- $as_user "$@"
-        set -- timeout -k 5 "$time_limit" prlimit --fsize="$file_size_limit" "$@"
-        # Wine hands a Windows program WINEPWD as its PWD.
-        [ -z "$pwd_of" ] || set -- PWD="$pwd_of" ${WINEPREFIX:+WINEPWD="$pwd_of"} "$@"
-        clean_env "$home" "$@"
+        under_emulator "$program" "$@"
     ) <"$stdin" >"$work/out.fifo" 2>"$work/err.fifo"
     status=$?
     set -e
@@ -265,6 +279,10 @@ run_program() {
     # shellcheck disable=SC2086 # a list of process IDs
     wait $readers
     must rm -f "$work/out.fifo" "$work/err.fifo" "$work/in.fifo"
+    # A file that was let go during the run was not held for all of it.
+    if [ -n "$hold_open_pid" ] && { process_gone "$hold_open_pid" || [ "$(tr -d '\r' <"$work/hold.out")" != held ]; }; then
+        broken "hold $held open for the whole run: hold-open.exe let go, saying [$(head -c 300 "$work/hold.out")]"
+    fi
     case $status in
     124 | 137)
         fail " still running after $time_limit s${stdin_held:+ with its standard input held open}: the harness's bound on a run ended it"
@@ -276,6 +294,11 @@ run_program() {
         esac
         ;;
     esac
+    # Wine says so when it cannot enter the working directory (a locale whose
+    # character set cannot spell its name), and starts the program elsewhere.
+    if [ "$platform" = windows ] && grep -q 'could not open working directory' "$work/err"; then
+        broken "run the program in its working directory under the locale $run_locale: $(head -c 300 "$work/err")"
+    fi
     # What an emulator says of itself (Wine's loader too, which glibc's ld.so
     # runs) is not the program's output: such a run proves nothing.
     if [ -n "$emulator" ] && grep -Eq '^(wine|wine64|wineserver|qemu-[a-z0-9_]+)( client error)?:|^Fontconfig (error|warning):|^[0-9a-f]{4}:(err|fixme|warn):|^Inconsistency detected by ld\.so:' "$work/err"; then
@@ -285,6 +308,49 @@ run_program() {
         fail " read its standard input, a pipe held open: of the line waiting there, [$left] is left"
 }
 
+# The steps of a run, from the inside out: each puts its wrapper around the
+# command it is given and hands it to the next, and the last one runs it.
+#   under_emulator     the program's own emulator (qemu-user, Wine), if any
+#   under_tracer       strace, when a case injects faults; it traces what the
+#                      user's process does, so it runs as that user
+#   as_run_user        the unprivileged user, under root (see common.sh)
+#   under_size_limit   the bound on the bytes of any file the run writes; a
+#                      limit is inherited, so it holds through all inside it
+#   under_time_bound   the bound on the run's time, around all the others, so
+#                      that it ends the whole run, emulator and all
+#   in_run_environment the run's environment and locale (clean_env in
+#                      common.sh), made last, so that nothing of the caller's
+#                      reaches any of the steps inside
+
+under_emulator() {
+    # shellcheck disable=SC2086 # the emulator is a list of words
+    under_tracer $emulator "$@"
+}
+
+under_tracer() {
+    # shellcheck disable=SC2086 # a list of options
+    [ -z "$trace_file" ] || set -- strace -qq -o "$trace_file" $trace_options "$@"
+    as_run_user "$@"
+}
+
+as_run_user() {
+    # shellcheck disable=SC2086 # a list of words
+    under_size_limit $as_user "$@"
+}
+
+under_size_limit() {
+    under_time_bound prlimit --fsize="$file_size_limit" "$@"
+}
+
+under_time_bound() {
+    in_run_environment timeout -k 5 "$time_limit" "$@"
+}
+
+in_run_environment() {
+    # Wine hands a Windows program WINEPWD as its PWD.
+    [ -z "$pwd_of" ] || set -- PWD="$pwd_of" ${WINEPREFIX:+WINEPWD="$pwd_of"} "$@"
+    clean_env "$home" "$@"
+}
 
 # --- What the judgement is made of -------------------------------------------
 

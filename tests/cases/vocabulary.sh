@@ -51,6 +51,46 @@ hold_stdin() {
     stdin_held=yes
 }
 
+# time_bound SECONDS: the run may take this long, not the harness's usual bound.
+time_bound() {
+    takes time_bound 1 1 $#
+    time_limit=$1
+}
+
+# held_open FILE: another Windows program (tests/cases/hold-open.c) holds FILE
+# open with no sharing, as an editor, an indexer or a virus scanner may, from
+# before the run until the case ends; run_program checks that it still holds
+# it when the run is over, and cleanup makes it let go. It runs as the run's
+# user, in the run's environment, in this folder, and holds the reader's end of
+# a pipe whose writer only the harness holds (on descriptor 4): should the case
+# be killed, its input ends, and it lets go and exits.
+held_open() {
+    takes held_open 1 1 $#
+    [ "$platform" = windows ] || broken "read tests/cases/cases.txt: held_open is for a Windows build"
+    [ -n "${TESTFILE_HOLD_OPEN:-}" ] ||
+        broken "find hold-open.exe: TESTFILE_HOLD_OPEN is not set (tests/CMakeLists.txt builds it for a Windows build)"
+    [ -f "$1" ] || broken "hold $1 open: it is not there"
+    must cp "$TESTFILE_HOLD_OPEN" "$work/hold-open.exe"
+    must mkfifo "$work/hold.in"
+    exec 4<>"$work/hold.in"
+    # shellcheck disable=SC2086 # lists of words
+    (
+        exec 3>&- 4>&- 9>&-
+        clean_env "$home" $as_user $emulator "$work/hold-open.exe" "$1"
+    ) <"$work/hold.in" >"$work/hold.out" 2>&1 &
+    hold_open_pid=$! held=$1
+    # Its line ends in CR LF, as a Windows program's do. Bounded, but far
+    # beyond a slow start of Wine on a loaded machine.
+    tries=0
+    until [ "$(tr -d '\r' <"$work/hold.out")" = held ]; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 600 ] || process_gone "$hold_open_pid"; then
+            broken "hold $1 open with hold-open.exe: it said [$(head -c 300 "$work/hold.out")]"
+        fi
+        sleep 0.1
+    done
+}
+
 # stale_pwd: the environment's PWD names another folder, which the program may
 # write to, and must not.
 stale_pwd() {
@@ -69,6 +109,21 @@ deep_directory() {
         must mkdir "$level"
         must cd "$level"
     done
+}
+
+# directory_named KIND: work in a folder of a name that is hard to spell:
+# mixed-scripts, Latin, Japanese and Cyrillic letters, which no single ANSI
+# code page of Windows holds; not-utf-8, a Latin-1 name, whose bytes are not
+# UTF-8 (as an old system's files may be named).
+directory_named() {
+    takes directory_named 1 1 $#
+    case $1 in
+    mixed-scripts) name='Zoë 日本 Ж' ;;
+    not-utf-8) name=$(printf 'Zo\353 latin-1') ;;
+    *) broken "read tests/cases/cases.txt: directory_named takes mixed-scripts or not-utf-8, not $1" ;;
+    esac
+    must mkdir "$name"
+    must cd "$name"
 }
 
 # link_elsewhere [older]: test.txt is a symbolic link to ../elsewhere/target, in a

@@ -14,14 +14,17 @@
 # connects, which kills that program. However the run that made the prefix
 # ends, the prefix goes with it: a watcher takes it away, server and all, once
 # the process that owns the run has gone (TESTFILE_WINE_OWNER, or the caller).
+# It carries the text of the removal (wine-remove.sh, with common.sh), as the
+# tree it came from may be gone by then.
 
 set -eu
 # Wine's server creates the files that the programs open, under its own
 # umask: the harness's, whoever starts the run.
 umask 022
 
+here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=common.sh
-. "$(dirname "$0")/common.sh"
+. "$here/common.sh"
 
 usage() {
     echo "usage: wine-prefix.sh create|remove, with WINEPREFIX and TMPDIR set" >&2
@@ -30,64 +33,33 @@ usage() {
 if [ $# -ne 1 ] || [ -z "${WINEPREFIX:-}" ] || [ -z "${TMPDIR:-}" ]; then
     usage
 fi
-home=$WINEPREFIX/home
+# shellcheck source=wine-remove.sh
+. "$here/wine-remove.sh"
 # Taken first: should the owner go while the prefix is made, this one would be init.
 owner=${TESTFILE_WINE_OWNER:-$PPID}
-script=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 
 # Wherever CTest runs this, the prefix's owner may not be able to enter it.
 cd /
-
-# as_owner COMMAND...: one of Wine's programs, as the prefix's owner, in the
-# environment every run of the program gets.
-as_owner() {
-    # shellcheck disable=SC2086 # a list of words
-    (clean_env "$home" $as_user "$@") </dev/null
-}
-
-# stragglers: Wine's processes of this prefix, known by the WINEPREFIX they
-# were started with, even once the prefix is gone and its server out of reach.
-stragglers() {
-    for process in /proc/[0-9]*; do
-        case $(cat "$process/comm" 2>/dev/null) in
-        wine* | *.exe) ;;
-        *) continue ;;
-        esac
-        # Silenced first: a process may go before its environ is opened.
-        tr '\0' '\n' 2>/dev/null <"$process/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
-            printf '%s\n' "${process#/proc/}"
-    done
-}
-
-# remove: the prefix, its server and all its programs, and last its watcher,
-# which does it all again should this be killed half-way.
-remove() {
-    watcher=$(cat "$WINEPREFIX/watcher" 2>/dev/null || true)
-    as_owner wineserver -k || true
-    # shellcheck disable=SC2046 # a list of process IDs
-    kill -9 $(stragglers) 2>/dev/null || true
-    # Cases killed in the middle leave their folders in the prefix's TMPDIR,
-    # perhaps with a volume still mounted.
-    for point in "$WINEPREFIX"/tmp/testfile.*/case "$WINEPREFIX"/tmp/testfile.*/volume; do
-        ! mountpoint -q "$point" 2>/dev/null || umount -l "$point"
-    done
-    rm -rf "$WINEPREFIX"
-    # Not when the watcher itself is the caller.
-    [ -z "$watcher" ] || [ "$watcher" = $$ ] || [ "$watcher" = "$PPID" ] || kill -KILL "$watcher" 2>/dev/null || true
-}
 
 case $1 in
 create)
     # A run that was killed before its watcher woke may have left it all here.
     remove
+    if ! locale_usable; then
+        echo "wine-prefix.sh: the locale $run_locale is not there: $(env -i LC_ALL="$run_locale" locale charmap 2>&1)" >&2
+        exit 1
+    fi
     mkdir -p "$TMPDIR" "$home"
     [ -z "$as_user" ] || chown -R "$unprivileged" "$WINEPREFIX"
     # The watcher first, in a session of its own, so that neither a kill of
-    # this script nor of its process group keeps it from its work.
+    # this script nor of its process group keeps it from its work. It carries
+    # the removal as text, read now: the tree may be gone when it wakes.
+    carried=$(cat "$here/common.sh" "$here/wine-remove.sh") || exit 1
     # shellcheck disable=SC2016 # expanded by the watcher
-    setsid sh -c 'trap "" HUP INT TERM
+    setsid sh -c "$carried"'
+        trap "" HUP INT TERM
         while kill -0 "$1" 2>/dev/null; do sleep 1; done
-        exec sh "$2" remove' sh "$owner" "$script" </dev/null >/dev/null 2>&1 &
+        remove' sh "$owner" </dev/null >/dev/null 2>&1 &
     echo $! >"$WINEPREFIX/watcher"
     as_owner wineserver -p >/dev/null 2>&1
     # No Mono or Gecko: nothing here needs them and they cannot be fetched.
