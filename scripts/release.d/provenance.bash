@@ -4,7 +4,15 @@
 # What made the release, for scripts/release, which sources this file: the
 # Debian packages of the tools and of what the link took, what each build
 # recorded, and BUILDINFO, the record of it all.
-# shellcheck disable=SC2154 # root, stage, version and commit are the driver's; set -u catches a typo
+
+# Its inputs, from the file that scripts/release names when it sources this
+# one (a "name=value" line for each fact of the release): those named below.
+declare -A release=()
+while IFS='=' read -r key value; do release[$key]=$value; done <"$1"
+for key in root stage version commit; do
+    [ -n "${release[$key]+set}" ] || fail "provenance.bash: $1 names no $key"
+done
+unset key value
 
 # package_of PATH: "name architecture version" of the installed Debian package
 # that holds PATH.
@@ -57,7 +65,7 @@ toolchain() {
 # as "command: name architecture version" of its package.
 windres_preprocessor() {
     local said command
-    said=$("$1" --verbose -i "$2" -o "$stage/probe.res" 2>&1) || fail "$1 --verbose: $said"
+    said=$("$1" --verbose -i "$2" -o "${release[stage]}/probe.res" 2>&1) || fail "$1 --verbose: $said"
     command=$(sed -n 's/^Using `\([^ ]*\) .*/\1/p' <<<"$said" | head -n1)
     [ -n "$command" ] || fail "$1 --verbose names no preprocessor: $said"
     echo "$(readlink -f "$(command -v "$command" || echo "$command")"): $(package_of "$command")"
@@ -67,11 +75,11 @@ windres_preprocessor() {
 # from, and the installed packages that the file PACKAGES names (each line
 # "name architecture version") with all they depend on (see closure).
 environment() {
-    local release
+    local list
     echo "Debian release: $(cat /etc/debian_version)"
-    for release in /var/lib/apt/lists/*_InRelease /var/lib/apt/lists/*_Release; do
-        [ -f "$release" ] || continue
-        sed -n '/^-----BEGIN PGP SIGNATURE/q; /^\(Origin\|Suite\|Codename\|Date\): /p' "$release" |
+    for list in /var/lib/apt/lists/*_InRelease /var/lib/apt/lists/*_Release; do
+        [ -f "$list" ] || continue
+        sed -n '/^-----BEGIN PGP SIGNATURE/q; /^\(Origin\|Suite\|Codename\|Date\): /p' "$list" |
             paste -sd' ' | sed 's/^/archive: /'
     done | sort -u
     echo
@@ -83,7 +91,7 @@ environment() {
 # version"), those installed here, and every installed package that they
 # depend on, and so on (see closure.awk), as "name architecture version".
 closure() {
-    awk -F'|' -f "$root/scripts/release.d/closure.awk" \
+    awk -F'|' -f "${release[root]}/scripts/release.d/closure.awk" \
         <(dpkg-query -W -f='${db:Status-Abbrev}|${Package}|${Architecture}|${Version}|${Provides}|${Pre-Depends}, ${Depends}\n') - | sort
 }
 
@@ -91,7 +99,7 @@ closure() {
 # RECORDED: a package ("name architecture version") at another version, one
 # installed only on either side, any other line changed.
 tool_differences() {
-    awk -f "$root/scripts/release.d/tool-differences.awk" "$1" "$2" | sort
+    awk -f "${release[root]}/scripts/release.d/tool-differences.awk" "$1" "$2" | sort
 }
 
 # musl_deb MUSL-DIR: the musl-dev .deb that cmake/linux.cmake unpacked in MUSL-DIR.
@@ -151,11 +159,11 @@ buildinfo() {
     {
         cat "$1"
         for tool in make sha256sum minisign sed awk find bash; do package_of "$tool"; done
-    } >"$stage/tool-packages"
+    } >"${release[stage]}/tool-packages"
     cat <<EOF
-testfile $version
+testfile ${release[version]}
 
-source commit: $commit
+source commit: ${release[commit]}
 SOURCE_DATE_EPOCH: $SOURCE_DATE_EPOCH
 
 The same source, SOURCE_DATE_EPOCH and Debian packages give the same files, bit
@@ -170,10 +178,10 @@ windres's preprocessor: $2
 The C libraries built here, not downloaded, each checked against
 cmake/musl-dev.lock:
 
-$(cat "$stage/musl-built" 2>/dev/null || echo none)
+$(cat "${release[stage]}/musl-built" 2>/dev/null || echo none)
 
 The build environment:
 
-$(environment "$stage/tool-packages")
+$(environment "${release[stage]}/tool-packages")
 EOF
 }
