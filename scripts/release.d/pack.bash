@@ -70,16 +70,28 @@ debian_changelog() {
     awk -v maintainer="${release[maintainer]}" -f "${release[root]}/scripts/release.d/debian-changelog.awk" CHANGELOG.md
 }
 
+# debian_source: a folder that holds the package's debian/control (the
+# template) and debian/changelog, made once, where debhelper and dpkg's
+# tools look for them.
+debian_source() {
+    local dir=${release[stage]}/debian-source
+    if [ ! -d "$dir" ]; then
+        mkdir -p "$dir/debian"
+        cp "${release[root]}/scripts/release.d/debian-control" "$dir/debian/control"
+        debian_changelog >"$dir/debian/changelog"
+    fi
+    echo "$dir"
+}
+
 # deb ARCH INSTALLED COMPILER MUSL-DIR: testfile_VERSION_ARCH.deb, the files
-# installed with prefix /usr, in Debian's places: the manual page compressed,
-# the licences in copyright, the changes in changelog.gz.
+# installed with prefix /usr, in Debian's places: the licences in copyright,
+# and, by debhelper, the changes in changelog.gz, the manual page and the
+# larger documents compressed, the files' md5sums.
 deb() {
-    local pkg=$2 doc=$2/usr/share/doc/testfile built_using gcc_source control
-    gzip -9n "$pkg/usr/share/man/man1/testfile.1"
+    local pkg=$2 doc=$2/usr/share/doc/testfile source built_using gcc_source control
+    source=$(debian_source)
     debian_copyright "$3" "$4" >"$doc/copyright"
     rm "$doc/LICENSE" "$doc/NOTICES" "$doc/CHANGELOG.md"
-    debian_changelog >"${release[stage]}/debian-changelog"
-    gzip -9n <"${release[stage]}/debian-changelog" >"$doc/changelog.gz"
     mkdir -p "$pkg/usr/share/lintian/overrides"
     cat >"$pkg/usr/share/lintian/overrides/testfile" <<EOF
 # On purpose: a run is a process start and four system calls, and a dynamic
@@ -93,13 +105,20 @@ EOF
     built_using="${built_using% *} (= ${built_using#* }), ${gcc_source% *} (= ${gcc_source#* })"
     [[ $built_using =~ ^[a-z0-9][a-z0-9+.-]+\ \(=\ [0-9][A-Za-z0-9.+~:-]*\),\ [a-z0-9][a-z0-9+.-]+\ \(=\ [0-9][A-Za-z0-9.+~:-]*\)$ ]] ||
         fail "Built-Using would be [$built_using], which is not source names and versions"
-    # The control file from the template, with Installed-Size counted from
-    # the files by dpkg-gencontrol; what else it lists goes to the stage.
+    # Debian's own steps, on the package's folder: the changelog put in its
+    # place, then it and the manual page compressed (gzip -9n: no name or
+    # time); the control file from the template, Installed-Size counted by
+    # dpkg-gencontrol (what else it lists goes to the stage); last, the
+    # md5sums of every file.
     mkdir "$pkg/DEBIAN"
-    dpkg-gencontrol -ptestfile -c"${release[root]}/scripts/release.d/debian-control" -l"${release[stage]}/debian-changelog" \
-        -T"${release[stage]}/no-substvars" -f"${release[stage]}/debian-files" -P"$pkg" -v"${release[version]}" -DArchitecture="$1" \
-        -V"testfile:Built-Using=$built_using" || fail "dpkg-gencontrol could not make the $1 package's control file"
-    (cd "$pkg" && find usr -type f | sort | xargs md5sum) >"$pkg/DEBIAN/md5sums"
+    (
+        cd "$source"
+        dh_installchangelogs -ptestfile -P"$pkg"
+        dh_compress -ptestfile -P"$pkg"
+        dpkg-gencontrol -ptestfile -T"${release[stage]}/no-substvars" -f"${release[stage]}/debian-files" \
+            -P"$pkg" -v"${release[version]}" -DArchitecture="$1" -V"testfile:Built-Using=$built_using"
+        dh_md5sums -ptestfile -P"$pkg"
+    ) || fail "debhelper or dpkg-gencontrol could not make the $1 package's files"
     modes "$pkg"
     find "$pkg" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
     control=${release[out]}/testfile_${release[version]}_$1.deb
