@@ -30,11 +30,17 @@ verify_downloaded() {
     (cd "$1" && sha256sum --quiet -c SHA256SUMS --ignore-missing) ||
         fail "files in $1 do not match its SHA256SUMS"
     echo "--- this machine's packages against $1/BUILDINFO" >&2
-    sed -n '/^Debian release: /,/^$/p; /^installed packages/,$p' "$1/BUILDINFO" >"${release[stage]}/recorded"
-    # The packages the release recorded, and what they depend on here.
-    sed -n '/^installed packages/,${/^installed packages/d;p}' "$1/BUILDINFO" >"${release[stage]}/recorded-packages"
-    environment "${release[stage]}/recorded-packages" >"${release[stage]}/environment"
-    tool_differences "${release[stage]}/recorded" "${release[stage]}/environment" >"${release[stage]}/tool-differences"
+    # This machine's, resolved by dpkg from the tools that the release names,
+    # as the release's were.
+    field X-Build-Tools "$1/BUILDINFO" | sed 's/,$//' >"${release[stage]}/recorded-tools"
+    {
+        genbuildinfo "${release[stage]}/recorded-tools" "$1" SHA256SUMS
+        echo "X-Debian-Archives:"
+        archives | as_lines
+    } >"${release[stage]}/here"
+    # Of the record, the fields that say what the machine is and has installed.
+    tool_differences "$1/BUILDINFO" "${release[stage]}/here" Build-Origin Build-Architecture Build-Tainted-By \
+        Installed-Build-Depends X-Debian-Archives >"${release[stage]}/tool-differences"
     if [ -s "${release[stage]}/tool-differences" ]; then
         cat "${release[stage]}/tool-differences" >&2
     else
