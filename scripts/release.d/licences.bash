@@ -6,7 +6,15 @@
 # file of each .deb. Each licence fact comes from the table
 # scripts/release.d/licences.txt; the texts come from the Debian packages' copyright
 # files.
-# shellcheck disable=SC2154 # root, version and maintainer are the driver's; set -u catches a typo
+
+# Its inputs, from the file that scripts/release names when it sources this
+# one (a "name=value" line for each fact of the release): those named below.
+declare -A release=()
+while IFS='=' read -r key value; do release[$key]=$value; done <"$1"
+for key in root version maintainer; do
+    [ -n "${release[$key]+set}" ] || fail "licences.bash: $1 names no $key"
+done
+unset key value
 
 # licence FIELD SOURCE: the FIELD (spdx, debian, what or note) of the first row
 # of scripts/release.d/licences.txt whose source matches SOURCE, a Debian source package
@@ -32,7 +40,7 @@ licence() {
             return
             ;;
         esac
-    done <"$root/scripts/release.d/licences.txt"
+    done <"${release[root]}/scripts/release.d/licences.txt"
     fail "no licence known for the Debian source package $2, linked into a program: add it to scripts/release.d/licences.txt"
 }
 
@@ -48,7 +56,7 @@ gcc_exception() {
     local package copyright text
     package=$(package_of "$("$1" -print-libgcc-file-name)")
     copyright=/usr/share/doc/${package%% *}/copyright
-    text=$(awk -f "$root/scripts/release.d/gcc-exception.awk" "$copyright")
+    text=$(awk -f "${release[root]}/scripts/release.d/gcc-exception.awk" "$copyright")
     if ! grep -q 'GCC is Copyright' <<<"$text" || ! grep -q '^2\. No Weakening' <<<"$text"; then
         fail "no libgcc notice and runtime exception found in $copyright"
     fi
@@ -110,8 +118,8 @@ debian_copyright() {
     cat <<EOF
 Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: testfile
-Upstream-Contact: $maintainer
-Source: the source archive testfile-$version.tar.gz, released beside this package
+Upstream-Contact: ${release[maintainer]}
+Source: the source archive testfile-${release[version]}.tar.gz, released beside this package
 
 Files: *
 Copyright: 2026 the testfile authors

@@ -4,7 +4,15 @@
 # Packing, for scripts/release, which sources this file: the source archive,
 # the tarballs, the zip and the .debs, every time stamp SOURCE_DATE_EPOCH,
 # every owner root, every mode set here, the entries in name order.
-# shellcheck disable=SC2154 # root, stage, out, version, and maintainer are the driver's; set -u catches a typo
+
+# Its inputs, from the file that scripts/release names when it sources this
+# one (a "name=value" line for each fact of the release): those named below.
+declare -A release=()
+while IFS='=' read -r key value; do release[$key]=$value; done <"$1"
+for key in root stage out version maintainer; do
+    [ -n "${release[$key]+set}" ] || fail "pack.bash: $1 names no $key"
+done
+unset key value
 
 # modes DIR: folders and programs 0755, every other file 0644, whatever the umask.
 modes() {
@@ -25,53 +33,65 @@ pack_tar() {
 # CHECKOUT is yes, the files of the commit as git archive gives them (its
 # export-subst filled in); else the files of the folder.
 source_archive() {
-    local name=testfile-$version
-    mkdir "$stage/source" "$stage/source/$name"
+    local name=testfile-${release[version]}
+    mkdir "${release[stage]}/source" "${release[stage]}/source/$name"
     if [ "$1" = yes ]; then
-        git archive --format=tar HEAD | tar -x -C "$stage/source/$name"
+        git archive --format=tar HEAD | tar -x -C "${release[stage]}/source/$name"
     else
         # An export, before anything is built in it: what it holds is the commit's,
         # but for the npm packages that scripts/install-packages puts beside the example.
-        tar -C "$root" --exclude=./build --exclude=./dist --exclude="./${out#"$root"/}" \
+        tar -C "${release[root]}" --exclude=./build --exclude=./dist --exclude="./${release[out]#"${release[root]}"/}" \
             --exclude=./examples/kubernetes/node_modules -cf - . |
-            tar -x -C "$stage/source/$name"
+            tar -x -C "${release[stage]}/source/$name"
     fi
-    pack_tar "$stage/source" "$name" "$out/$name.tar.gz"
+    pack_tar "${release[stage]}/source" "$name" "${release[out]}/$name.tar.gz"
 }
 
 tarball() { # tarball NAME INSTALLED: NAME.tar.gz, one folder of the files installed
-    local dir=$stage/$1
+    local dir=${release[stage]}/$1
     mkdir "$dir"
     cp "$2/usr/bin/testfile" "$2/usr/share/man/man1/testfile.1" "$2/usr/share/doc/testfile"/* "$dir/"
-    pack_tar "$stage" "$1" "$out/$1.tar.gz"
+    pack_tar "${release[stage]}" "$1" "${release[out]}/$1.tar.gz"
 }
 
 zipball() { # zipball NAME INSTALLED: NAME.zip, the folder as installed
     local files
     modes "$2"
     find "$2" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
-    mv "$2" "$stage/$1"
-    files=$(cd "$stage" && find "$1" -type f | sort)
+    mv "$2" "${release[stage]}/$1"
+    files=$(cd "${release[stage]}" && find "$1" -type f | sort)
     # -X: no owner or extra time fields, only the (UTC) times and modes set here.
     # shellcheck disable=SC2086 # one name a line, none with a space
-    (cd "$stage" && zip -q -X "$out/$1.zip" "$1/" $files)
+    (cd "${release[stage]}" && zip -q -X "${release[out]}/$1.zip" "$1/" $files)
 }
 
 # debian_changelog: the package's changelog, in Debian's form, from CHANGELOG.md.
 debian_changelog() {
-    awk -v maintainer="$maintainer" -f "$root/scripts/release.d/debian-changelog.awk" CHANGELOG.md
+    awk -v maintainer="${release[maintainer]}" -f "${release[root]}/scripts/release.d/debian-changelog.awk" CHANGELOG.md
+}
+
+# debian_source: a folder that holds the package's debian/control (the
+# template) and debian/changelog, made once, where debhelper and dpkg's
+# tools look for them.
+debian_source() {
+    local dir=${release[stage]}/debian-source
+    if [ ! -d "$dir" ]; then
+        mkdir -p "$dir/debian"
+        cp "${release[root]}/scripts/release.d/debian-control" "$dir/debian/control"
+        debian_changelog >"$dir/debian/changelog"
+    fi
+    echo "$dir"
 }
 
 # deb ARCH INSTALLED COMPILER MUSL-DIR: testfile_VERSION_ARCH.deb, the files
-# installed with prefix /usr, in Debian's places: the manual page compressed,
-# the licences in copyright, the changes in changelog.gz.
+# installed with prefix /usr, in Debian's places: the licences in copyright,
+# and, by debhelper, the changes in changelog.gz, the manual page and the
+# larger documents compressed, the files' md5sums.
 deb() {
-    local pkg=$2 doc=$2/usr/share/doc/testfile built_using gcc_source control
-    gzip -9n "$pkg/usr/share/man/man1/testfile.1"
+    local pkg=$2 doc=$2/usr/share/doc/testfile source built_using gcc_source control
+    source=$(debian_source)
     debian_copyright "$3" "$4" >"$doc/copyright"
     rm "$doc/LICENSE" "$doc/NOTICES" "$doc/CHANGELOG.md"
-    debian_changelog >"$stage/debian-changelog"
-    gzip -9n <"$stage/debian-changelog" >"$doc/changelog.gz"
     mkdir -p "$pkg/usr/share/lintian/overrides"
     cat >"$pkg/usr/share/lintian/overrides/testfile" <<EOF
 # On purpose: a run is a process start and four system calls, and a dynamic
@@ -85,15 +105,22 @@ EOF
     built_using="${built_using% *} (= ${built_using#* }), ${gcc_source% *} (= ${gcc_source#* })"
     [[ $built_using =~ ^[a-z0-9][a-z0-9+.-]+\ \(=\ [0-9][A-Za-z0-9.+~:-]*\),\ [a-z0-9][a-z0-9+.-]+\ \(=\ [0-9][A-Za-z0-9.+~:-]*\)$ ]] ||
         fail "Built-Using would be [$built_using], which is not source names and versions"
-    # The control file from the template, with Installed-Size counted from
-    # the files by dpkg-gencontrol; what else it lists goes to the stage.
+    # Debian's own steps, on the package's folder: the changelog put in its
+    # place, then it and the manual page compressed (gzip -9n: no name or
+    # time); the control file from the template, Installed-Size counted by
+    # dpkg-gencontrol (what else it lists goes to the stage); last, the
+    # md5sums of every file.
     mkdir "$pkg/DEBIAN"
-    dpkg-gencontrol -ptestfile -c"$root/scripts/release.d/debian-control" -l"$stage/debian-changelog" \
-        -T"$stage/no-substvars" -f"$stage/debian-files" -P"$pkg" -v"$version" -DArchitecture="$1" \
-        -V"testfile:Built-Using=$built_using" || fail "dpkg-gencontrol could not make the $1 package's control file"
-    (cd "$pkg" && find usr -type f | sort | xargs md5sum) >"$pkg/DEBIAN/md5sums"
+    (
+        cd "$source"
+        dh_installchangelogs -ptestfile -P"$pkg"
+        dh_compress -ptestfile -P"$pkg"
+        dpkg-gencontrol -ptestfile -T"${release[stage]}/no-substvars" -f"${release[stage]}/debian-files" \
+            -P"$pkg" -v"${release[version]}" -DArchitecture="$1" -V"testfile:Built-Using=$built_using"
+        dh_md5sums -ptestfile -P"$pkg"
+    ) || fail "debhelper or dpkg-gencontrol could not make the $1 package's files"
     modes "$pkg"
     find "$pkg" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
-    control=$out/testfile_${version}_$1.deb
+    control=${release[out]}/testfile_${release[version]}_$1.deb
     dpkg-deb --root-owner-group -Zxz -z6 --threads-max=1 --build "$pkg" "$control" >/dev/null
 }

@@ -3,8 +3,17 @@
 # SPDX-License-Identifier: MIT
 # What made the release, for scripts/release, which sources this file: the
 # Debian packages of the tools and of what the link took, what each build
-# recorded, and BUILDINFO, the record of it all.
-# shellcheck disable=SC2154 # root, stage, version and commit are the driver's; set -u catches a typo
+# recorded, and BUILDINFO, the record of it all in Debian's .buildinfo form
+# (dpkg-genbuildinfo reads the package's debian/ folder that pack.bash makes).
+
+# Its inputs, from the file that scripts/release names when it sources this
+# one (a "name=value" line for each fact of the release): those named below.
+declare -A release=()
+while IFS='=' read -r key value; do release[$key]=$value; done <"$1"
+for key in root stage out commit; do
+    [ -n "${release[$key]+set}" ] || fail "provenance.bash: $1 names no $key"
+done
+unset key value
 
 # package_of PATH: "name architecture version" of the installed Debian package
 # that holds PATH.
@@ -57,41 +66,77 @@ toolchain() {
 # as "command: name architecture version" of its package.
 windres_preprocessor() {
     local said command
-    said=$("$1" --verbose -i "$2" -o "$stage/probe.res" 2>&1) || fail "$1 --verbose: $said"
+    said=$("$1" --verbose -i "$2" -o "${release[stage]}/probe.res" 2>&1) || fail "$1 --verbose: $said"
     command=$(sed -n 's/^Using `\([^ ]*\) .*/\1/p' <<<"$said" | head -n1)
     [ -n "$command" ] || fail "$1 --verbose names no preprocessor: $said"
     echo "$(readlink -f "$(command -v "$command" || echo "$command")"): $(package_of "$command")"
 }
 
-# environment PACKAGES: the Debian release and archive this machine builds
-# from, and the installed packages that the file PACKAGES names (each line
-# "name architecture version") with all they depend on (see closure).
-environment() {
-    local release
-    echo "Debian release: $(cat /etc/debian_version)"
-    for release in /var/lib/apt/lists/*_InRelease /var/lib/apt/lists/*_Release; do
-        [ -f "$release" ] || continue
-        sed -n '/^-----BEGIN PGP SIGNATURE/q; /^\(Origin\|Suite\|Codename\|Date\): /p' "$release" |
-            paste -sd' ' | sed 's/^/archive: /'
+# build_depends PACKAGES: the packages that the file PACKAGES names (a line
+# "name architecture version" each), as a Build-Depends field names them, a
+# line each: by name, with the architecture where it is neither this
+# machine's nor all.
+build_depends() {
+    awk -v native="$(dpkg --print-architecture)" '{ print ($2 == native || $2 == "all") ? $1 : $1 ":" $2 }' "$1" | sort -u
+}
+
+# genbuildinfo ROOTS DIR FILE...: dpkg-genbuildinfo's record of a build of
+# testfile whose files are FILE... in DIR, with their checksums. Its
+# Installed-Build-Depends is dpkg's resolution, on this machine, of the
+# packages that the file ROOTS names (a line each, as build_depends gives
+# them), what they depend on, Debian's essential packages and
+# build-essential. Its Build-Date is SOURCE_DATE_EPOCH, as every time of the
+# release is, so that the same build gives the same record.
+genbuildinfo() {
+    local roots=$1 dir=$2 work file
+    shift 2
+    work=$(mktemp -d "${release[stage]}/buildinfo.XXXXXX")
+    mkdir "$work/debian"
+    printf 'Source: testfile\nBuild-Depends: %s\n\nPackage: testfile\nArchitecture: any\n' \
+        "$(paste -sd, "$roots" | sed 's/,/, /g')" >"$work/debian/control"
+    cp "$(debian_source)/debian/changelog" "$work/debian/changelog"
+    for file; do printf '%s - -\n' "$file"; done >"$work/debian/files"
+    (cd "$work" && dpkg-genbuildinfo --build=binary -u"$dir" -O) >"$work/buildinfo" ||
+        fail "dpkg-genbuildinfo could not record the build"
+    sed "s/^Build-Date: .*/Build-Date: $(date -u -R -d "@$SOURCE_DATE_EPOCH")/" "$work/buildinfo"
+}
+
+# archives: the Debian archives that apt installs from here, a line each.
+archives() {
+    local list
+    for list in /var/lib/apt/lists/*_InRelease /var/lib/apt/lists/*_Release; do
+        [ -f "$list" ] || continue
+        sed -n '/^-----BEGIN PGP SIGNATURE/q; /^\(Origin\|Suite\|Codename\|Date\): /p' "$list" | paste -sd' '
     done | sort -u
-    echo
-    echo "installed packages: those of the tools the release runs, and all they depend on, as name architecture version:"
-    closure <"$1"
 }
 
-# closure: of the packages that the input names (each line "name architecture
-# version"), those installed here, and every installed package that they
-# depend on, and so on (see closure.awk), as "name architecture version".
-closure() {
-    awk -F'|' -f "$root/scripts/release.d/closure.awk" \
-        <(dpkg-query -W -f='${db:Status-Abbrev}|${Package}|${Architecture}|${Version}|${Provides}|${Pre-Depends}, ${Depends}\n') - | sort
+# field NAME FILE: the value of the field NAME of FILE, a record in Debian's
+# form (deb822): its first line's text, if any, then its continuation lines
+# without their leading space.
+field() {
+    awk -v name="$1" '
+        taking && /^[^ ]/ { exit }
+        taking { print substr($0, 2); next }
+        index($0, name ":") == 1 { taking = 1; value = substr($0, length(name) + 2); sub(/^ +/, "", value); if (value != "") print value }
+    ' "$2"
 }
 
-# tool_differences RECORDED HERE: how the lines of HERE differ from those of
-# RECORDED: a package ("name architecture version") at another version, one
-# installed only on either side, any other line changed.
+# as_lines: the input's lines as a field's continuation lines.
+as_lines() {
+    sed 's/^/ /'
+}
+
+# as_list: the input's lines as a field's continuation lines, a comma after
+# each but the last, as Debian's relationship fields are written.
+as_list() {
+    as_lines | sed '$!s/$/,/'
+}
+
+# tool_differences RECORDED HERE [FIELD...]: how HERE, a record in BUILDINFO's
+# form, differs from RECORDED (see tool-differences.awk), in those fields only
+# when they are named.
 tool_differences() {
-    awk -f "$root/scripts/release.d/tool-differences.awk" "$1" "$2" | sort
+    awk -v only="${*:3}" -f "${release[root]}/scripts/release.d/tool-differences.awk" "$1" "$2" | sort
 }
 
 # musl_deb MUSL-DIR: the musl-dev .deb that cmake/musl-sysroot.cmake unpacked in MUSL-DIR.
@@ -119,6 +164,16 @@ musl_origin() {
     echo "built here by scripts/build-musl-dev.sh from Debian's musl source package: $said"
 }
 
+# musl_record MUSL-DIR: the musl-dev .deb in MUSL-DIR, its SHA-256 (the lock's)
+# and where it came from, on one line.
+musl_record() {
+    local deb origin
+    deb=$(musl_deb "$1")
+    origin=$(musl_origin "$1")
+    [ -n "$origin" ] || origin="Debian's package, downloaded"
+    echo "${deb##*/} (SHA-256 $(sha256sum <"$deb" | cut -d' ' -f1)), $origin"
+}
+
 # musl_said MUSL-DIR: the musl-dev in MUSL-DIR, as the notices name it.
 musl_said() {
     if [ -d "$1/source" ]; then
@@ -142,38 +197,30 @@ compiler_of() {
     sed -n "s/^set(CMAKE_${2}_COMPILER \"\\(.*\\)\")\$/\\1/p" "$record"
 }
 
-# buildinfo PACKAGES PREPROCESSOR: BUILDINFO, from the file PACKAGES ("name
-# architecture version" of each package that shaped the bytes), windres's
-# PREPROCESSOR and the musl-devs built here (the stage's musl-built).
+# buildinfo PACKAGES PREPROCESSOR MUSL-DEBS FILE...: BUILDINFO, Debian's
+# .buildinfo of the release, by dpkg-genbuildinfo: the files FILE... in
+# OUTDIR with their checksums; the installed packages that PACKAGES names
+# ("name architecture version" of each that shaped the bytes) and the
+# release's other tools, with what they depend on (Installed-Build-Depends).
+# Then what Debian's form has no field for: the source commit; those tools'
+# packages, from which verify resolves this machine's; windres's
+# PREPROCESSOR; each musl-dev linked (the file MUSL-DEBS, a line each, as
+# cmake/musl-dev.lock pins them), which no package here installs; and the
+# archives apt installs from.
 buildinfo() {
-    # The tools of the release beyond those, whose packages and what they
-    # depend on make the build environment. Nothing else installed here is named.
+    local packages=$1 preprocessor=$2 musl=$3 tools=${release[stage]}/build-tools tool
+    shift 3
     {
-        cat "$1"
+        cat "$packages"
         for tool in make sha256sum minisign sed awk find bash; do package_of "$tool"; done
-    } >"$stage/tool-packages"
-    cat <<EOF
-testfile $version
-
-source commit: $commit
-SOURCE_DATE_EPOCH: $SOURCE_DATE_EPOCH
-
-The same source, SOURCE_DATE_EPOCH and Debian packages give the same files, bit
-for bit: scripts/release --verify, in the source archive, rebuilds and compares
-them (see "Rebuilding a release" in CONTRIBUTING.md). These are the packages
-that shaped the bytes, as name, architecture and version:
-
-$(sort -u "$1")
-
-windres's preprocessor: $2
-
-The C libraries built here, not downloaded, each checked against
-cmake/musl-dev.lock:
-
-$(cat "$stage/musl-built" 2>/dev/null || echo none)
-
-The build environment:
-
-$(environment "$stage/tool-packages")
-EOF
+    } | build_depends /dev/stdin >"$tools"
+    genbuildinfo "$tools" "${release[out]}" "$@"
+    echo "X-Source-Commit: ${release[commit]}"
+    echo "X-Build-Tools:"
+    as_list <"$tools"
+    echo "X-Windres-Preprocessor: $preprocessor"
+    echo "X-Musl-Dev:"
+    sort "$musl" | as_lines
+    echo "X-Debian-Archives:"
+    archives | as_lines
 }

@@ -4,12 +4,20 @@
 # The SBOM, for scripts/release, which sources this file: each program's link
 # map, the components that it shows were linked in, and the SPDX document of
 # them all.
-# shellcheck disable=SC2154 # root, stage, out and version are the driver's; set -u catches a typo
+
+# Its inputs, from the file that scripts/release names when it sources this
+# one (a "name=value" line for each fact of the release): those named below.
+declare -A release=()
+while IFS='=' read -r key value; do release[$key]=$value; done <"$1"
+for key in root stage out version; do
+    [ -n "${release[$key]+set}" ] || fail "sbom.bash: $1 names no $key"
+done
+unset key value
 
 # link_map PRESET PROGRAM: the link map of the build's program: its link run
 # again with -Map into the stage, which must give the same bytes.
 link_map() {
-    local dir=$stage/relink-$1 line ran=no
+    local dir=${release[stage]}/relink-$1 line ran=no
     mkdir "$dir"
     while IFS= read -r line; do
         case $line in
@@ -28,7 +36,7 @@ link_map() {
 # linked MAP: each file from outside the build that the link took (see
 # linked.awk). The build's own files are named relative to it.
 linked() {
-    awk -f "$root/scripts/release.d/linked.awk" "$1" | sort
+    awk -f "${release[root]}/scripts/release.d/linked.awk" "$1" | sort
 }
 
 # components PRESET PROGRAM MUSL-DIR: one line for each component linked into
@@ -67,13 +75,13 @@ components() {
 # "program-archive|program-path|component fields (see components)".
 sbom() {
     local namespace created
-    namespace="https://testfile.invalid/spdx/testfile-$version-$(sha256sum <"$out/testfile-$version.tar.gz" | cut -c1-16)"
+    namespace="https://testfile.invalid/spdx/testfile-${release[version]}-$(sha256sum <"${release[out]}/testfile-${release[version]}.tar.gz" | cut -c1-16)"
     created=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%dT%H:%M:%SZ)
     while IFS='|' read -r archive program rest; do
         printf '%s|%s|%s|%s|%s\n' "$archive" "${program##*/}" \
             "$(sha256sum <"$program" | cut -d' ' -f1)" "$(sha1sum <"$program" | cut -d' ' -f1)" "$rest"
-    done <"$1" | jq -R -s --arg version "$version" --arg namespace "$namespace" --arg created "$created" \
-        --arg own "$(licence spdx testfile)" -f "$root/scripts/release.d/sbom.jq"
+    done <"$1" | jq -R -s --arg version "${release[version]}" --arg namespace "$namespace" --arg created "$created" \
+        --arg own "$(licence spdx testfile)" -f "${release[root]}/scripts/release.d/sbom.jq"
 }
 
 # licences_of ARCHIVE: the SPDX expression of what the program of ARCHIVE
@@ -83,5 +91,5 @@ licences_of() {
     own=$(licence spdx testfile)
     awk -F'|' -v archive="$1" -v own="$own" '
         $1 == archive { n = split($9, terms, / AND /); for (i = 1; i <= n; i++) if (terms[i] != own) print terms[i] }
-    ' "$stage/components" | sort -u | awk -v own="$own" '{ all = all " AND " $0 } END { print own all }'
+    ' "${release[stage]}/components" | sort -u | awk -v own="$own" '{ all = all " AND " $0 } END { print own all }'
 }

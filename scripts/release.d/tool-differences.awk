@@ -1,21 +1,49 @@
 # SPDX-FileCopyrightText: 2026 the testfile authors
 # SPDX-License-Identifier: MIT
-# How the lines of HERE differ from those of RECORDED: a package ("name
-# architecture version") at another version, one installed only on either
-# side, any other line changed. The caller sorts the output.
+# How HERE differs from RECORDED, two records in Debian's .buildinfo form: a
+# package of Installed-Build-Depends ("name[:architecture] (= version)") at
+# another version, one installed only on either side, and any other line of
+# a field that changed, as "Field: line". The checksums are left out: the
+# files are judged by SHA256SUMS. With only set, only the fields it names
+# (separated by spaces) are compared. The caller sorts the output.
 #
-# usage: awk -f tool-differences.awk RECORDED HERE
+# usage: awk [-v only="FIELD..."] -f tool-differences.awk RECORDED HERE
 
-NR == FNR { old[NR] = $0; n = NR; next }
-{ new[FNR] = $0; m = FNR }
+function take(value) {
+    if (field ~ /^Checksums-/ || value == "") return
+    if (only != "" && index(" " only " ", " " field " ") == 0) return
+    if (field == "Installed-Build-Depends") {
+        sub(/,$/, "", value)
+        name = value
+        sub(/ .*/, "", name)
+        if (match(value, /\(= [^)]*\)/)) value = substr(value, RSTART + 3, RLENGTH - 4)
+        version[side, name] = value
+        names[name] = 1
+    } else {
+        line[side, field ": " value] = 1
+        lines[field ": " value] = 1
+    }
+}
+FNR == 1 { side = FILENAME == ARGV[1] ? "recorded" : "here"; field = "" }
+/^[A-Za-z0-9][^ :]*:/ {
+    field = substr($0, 1, index($0, ":") - 1)
+    rest = substr($0, index($0, ":") + 1)
+    sub(/^ +/, "", rest)
+    take(rest)
+    next
+}
+/^ / && field != "" { take(substr($0, 2)) }
 END {
-    for (i = 1; i <= n; i++) if (split(old[i], f, " ") == 3) { was[f[1] " " f[2]] = f[3] } else other_old[old[i]] = 1
-    for (i = 1; i <= m; i++) if (split(new[i], f, " ") == 3) { now[f[1] " " f[2]] = f[3] } else other_new[new[i]] = 1
-    for (p in was) if (p in now && was[p] != now[p]) { k = p; sub(/:$/, "", k); print "  " k ": " was[p] " in the release, " now[p] " here" }
-    for (p in was) if (!(p in now)) gone = gone " " p
-    for (p in now) if (!(p in was)) extra = extra " " p
-    for (l in other_old) if (!(l in other_new)) print "  the release: " l
-    for (l in other_new) if (!(l in other_old)) print "  here: " l
+    for (p in names) {
+        if (("recorded", p) in version && ("here", p) in version) {
+            if (version["recorded", p] != version["here", p]) print "  " p ": " version["recorded", p] " in the release, " version["here", p] " here"
+        } else if (("recorded", p) in version) gone = gone " " p
+        else extra = extra " " p
+    }
+    for (l in lines) {
+        if (!(("here", l) in line)) print "  the release: " l
+        if (!(("recorded", l) in line)) print "  here: " l
+    }
     if (gone != "") print "  installed for the release, not here:" gone
     if (extra != "") print "  installed here, not for the release:" extra
 }

@@ -5,7 +5,15 @@
 # check of a release downloaded into a folder, before the rebuild (its
 # signature, its checksums, how this machine's packages differ from its
 # BUILDINFO) and after it (every file the same, bit for bit).
-# shellcheck disable=SC2154 # root, stage and out are the driver's; set -u catches a typo
+
+# Its inputs, from the file that scripts/release names when it sources this
+# one (a "name=value" line for each fact of the release): those named below.
+declare -A release=()
+while IFS='=' read -r key value; do release[$key]=$value; done <"$1"
+for key in root stage out; do
+    [ -n "${release[$key]+set}" ] || fail "verify.bash: $1 names no $key"
+done
+unset key value
 
 # verify_downloaded DIR: the release in DIR as downloaded: SHA256SUMS signed
 # with minisign.pub's key (or said to be unsigned), the files that it lists
@@ -13,7 +21,7 @@
 verify_downloaded() {
     echo "--- checking $1 as downloaded" >&2
     if [ -e "$1/SHA256SUMS.minisig" ]; then
-        minisign -V -q -p "$root/minisign.pub" -m "$1/SHA256SUMS" ||
+        minisign -V -q -p "${release[root]}/minisign.pub" -m "$1/SHA256SUMS" ||
             fail "SHA256SUMS in $1 does not verify with minisign.pub: it is not the release's"
         echo "SHA256SUMS: signed with the key in minisign.pub" >&2
     else
@@ -22,13 +30,19 @@ verify_downloaded() {
     (cd "$1" && sha256sum --quiet -c SHA256SUMS --ignore-missing) ||
         fail "files in $1 do not match its SHA256SUMS"
     echo "--- this machine's packages against $1/BUILDINFO" >&2
-    sed -n '/^Debian release: /,/^$/p; /^installed packages/,$p' "$1/BUILDINFO" >"$stage/recorded"
-    # The packages the release recorded, and what they depend on here.
-    sed -n '/^installed packages/,${/^installed packages/d;p}' "$1/BUILDINFO" >"$stage/recorded-packages"
-    environment "$stage/recorded-packages" >"$stage/environment"
-    tool_differences "$stage/recorded" "$stage/environment" >"$stage/tool-differences"
-    if [ -s "$stage/tool-differences" ]; then
-        cat "$stage/tool-differences" >&2
+    # This machine's, resolved by dpkg from the tools that the release names,
+    # as the release's were.
+    field X-Build-Tools "$1/BUILDINFO" | sed 's/,$//' >"${release[stage]}/recorded-tools"
+    {
+        genbuildinfo "${release[stage]}/recorded-tools" "$1" SHA256SUMS
+        echo "X-Debian-Archives:"
+        archives | as_lines
+    } >"${release[stage]}/here"
+    # Of the record, the fields that say what the machine is and has installed.
+    tool_differences "$1/BUILDINFO" "${release[stage]}/here" Build-Origin Build-Architecture Build-Tainted-By \
+        Installed-Build-Depends X-Debian-Archives >"${release[stage]}/tool-differences"
+    if [ -s "${release[stage]}/tool-differences" ]; then
+        cat "${release[stage]}/tool-differences" >&2
     else
         echo "no difference" >&2
     fi
@@ -41,30 +55,30 @@ verify_downloaded() {
 verify_rebuilt() {
     local status
     echo "--- the rebuilt files against $1/SHA256SUMS" >&2
-    if cmp -s "$out/BUILDINFO" "$1/BUILDINFO"; then
+    if cmp -s "${release[out]}/BUILDINFO" "$1/BUILDINFO"; then
         echo "BUILDINFO: the same" >&2
     else
         echo "BUILDINFO: differs (tools, not files; the rebuilt files are judged below):" >&2
-        tool_differences "$1/BUILDINFO" "$out/BUILDINFO" >&2
+        tool_differences "$1/BUILDINFO" "${release[out]}/BUILDINFO" >&2
     fi
     # Every other file must be the release's, bit for bit.
-    grep -v '[ *]BUILDINFO$' "$1/SHA256SUMS" >"$stage/release-sums"
+    grep -v '[ *]BUILDINFO$' "$1/SHA256SUMS" >"${release[stage]}/release-sums"
     status=0
-    (cd "$out" && sha256sum -c "$stage/release-sums") >"$stage/verdicts" 2>&1 || status=$?
-    cat "$stage/verdicts" >&2
+    (cd "${release[out]}" && sha256sum -c "${release[stage]}/release-sums") >"${release[stage]}/verdicts" 2>&1 || status=$?
+    cat "${release[stage]}/verdicts" >&2
     if [ "$status" -ne 0 ]; then
         # How the first few files that differ do, where the release's copy is
         # here: one cause usually changes many files the same way.
-        sed -n 's/: FAILED$//p' "$stage/verdicts" | while read -r file; do
+        sed -n 's/: FAILED$//p' "${release[stage]}/verdicts" | while read -r file; do
             [ -f "$1/$file" ] || continue
             echo "$file"
-        done >"$stage/differing"
-        head -n 3 "$stage/differing" | while read -r file; do
+        done >"${release[stage]}/differing"
+        head -n 3 "${release[stage]}/differing" | while read -r file; do
             echo "--- how $file differs (diffoscope, the release's against the rebuilt)" >&2
-            diffoscope --no-progress --text - "$1/$file" "$out/$file" 2>&1 | head -c 32768 >&2 || true
+            diffoscope --no-progress --text - "$1/$file" "${release[out]}/$file" 2>&1 | head -c 32768 >&2 || true
         done
-        [ "$(wc -l <"$stage/differing")" -le 3 ] ||
-            echo "--- diffoscope shown for the first 3 of $(wc -l <"$stage/differing") files that differ" >&2
+        [ "$(wc -l <"${release[stage]}/differing")" -le 3 ] ||
+            echo "--- diffoscope shown for the first 3 of $(wc -l <"${release[stage]}/differing") files that differ" >&2
         fail "the rebuild differs from the release in the files above"
     fi
     echo "--- verified: every file SHA256SUMS lists is the same, rebuilt here" >&2
