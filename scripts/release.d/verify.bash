@@ -5,6 +5,22 @@
 # check of a release downloaded into a folder, before the rebuild (its
 # signature, its checksums, how this machine's packages differ from its
 # BUILDINFO) and after it (every file the same, bit for bit).
+#
+# Its messages, on standard error, are for people. Its verdict is the exit
+# status (0 when every file is the same, 1 when one differs or a check
+# failed), and for programs it prints on standard output lines that begin
+# "verify: ", one fact each:
+#   verify: signed | verify: unsigned
+#       SHA256SUMS verifies with minisign.pub's key, or has no signature
+#   verify: tool-difference NAME ARCHITECTURE RELEASE HERE
+#       a package at another version, "-" on the side where it is missing
+#   verify: record-difference release|here LINE
+#       any other line of BUILDINFO, or of this machine's record, on one side only
+#   verify: same FILE | verify: differs FILE
+#       each file that SHA256SUMS lists but BUILDINFO, rebuilt
+# The differences are given twice: before the rebuild, this machine's
+# packages against the downloaded BUILDINFO; after it, the rebuilt BUILDINFO
+# against the downloaded one.
 # shellcheck disable=SC2154 # root, stage and out are the driver's; set -u catches a typo
 
 # verify_downloaded DIR: the release in DIR as downloaded: SHA256SUMS signed
@@ -16,8 +32,10 @@ verify_downloaded() {
         minisign -V -q -p "$root/minisign.pub" -m "$1/SHA256SUMS" ||
             fail "SHA256SUMS in $1 does not verify with minisign.pub: it is not the release's"
         echo "SHA256SUMS: signed with the key in minisign.pub" >&2
+        echo "verify: signed"
     else
         echo "SHA256SUMS: unsigned (no SHA256SUMS.minisig)" >&2
+        echo "verify: unsigned"
     fi
     (cd "$1" && sha256sum --quiet -c SHA256SUMS --ignore-missing) ||
         fail "files in $1 do not match its SHA256SUMS"
@@ -32,6 +50,13 @@ verify_downloaded() {
     else
         echo "no difference" >&2
     fi
+    differences_for_machines "$stage/recorded" "$stage/environment"
+}
+
+# differences_for_machines RECORDED HERE: the "verify: tool-difference" and
+# "verify: record-difference" lines of what tool_differences reports.
+differences_for_machines() {
+    awk -v machine=1 -f "$root/scripts/release.d/tool-differences.awk" "$1" "$2" | sort
 }
 
 # verify_rebuilt DIR: the files rebuilt in OUTDIR against the release in DIR:
@@ -46,12 +71,15 @@ verify_rebuilt() {
     else
         echo "BUILDINFO: differs (tools, not files; the rebuilt files are judged below):" >&2
         tool_differences "$1/BUILDINFO" "$out/BUILDINFO" >&2
+        differences_for_machines "$1/BUILDINFO" "$out/BUILDINFO"
     fi
     # Every other file must be the release's, bit for bit.
     grep -v '[ *]BUILDINFO$' "$1/SHA256SUMS" >"$stage/release-sums"
     status=0
     (cd "$out" && sha256sum -c "$stage/release-sums") >"$stage/verdicts" 2>&1 || status=$?
     cat "$stage/verdicts" >&2
+    # sha256sum -c says "FILE: OK", or "FILE: FAILED" with the reason after it.
+    sed -n 's/^\(.*\): OK$/verify: same \1/p; s/^\(.*\): FAILED.*$/verify: differs \1/p' "$stage/verdicts"
     if [ "$status" -ne 0 ]; then
         # How the first few files that differ do, where the release's copy is
         # here: one cause usually changes many files the same way.
