@@ -132,11 +132,13 @@ as_list() {
     as_lines | sed '$!s/$/,/'
 }
 
-# tool_differences RECORDED HERE [FIELD...]: how HERE, a record in BUILDINFO's
+# tool_differences [--machine] RECORDED HERE [FIELD...]: how HERE, a record in BUILDINFO's
 # form, differs from RECORDED (see tool-differences.awk), in those fields only
-# when they are named.
+# when they are named; with --machine, as verify's lines for programs.
 tool_differences() {
-    awk -v only="${*:3}" -f "${release[root]}/scripts/release.d/tool-differences.awk" "$1" "$2" | sort
+    local machine=
+    [ "$1" != --machine ] || { machine=1 && shift; }
+    awk -v only="${*:3}" -v machine="$machine" -f "${release[root]}/scripts/release.d/tool-differences.awk" "$1" "$2" | sort
 }
 
 # musl_deb MUSL-DIR: the musl-dev .deb that cmake/musl-sysroot.cmake unpacked in MUSL-DIR.

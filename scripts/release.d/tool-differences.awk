@@ -7,7 +7,10 @@
 # files are judged by SHA256SUMS. With only set, only the fields it names
 # (separated by spaces) are compared. The caller sorts the output.
 #
-# usage: awk [-v only="FIELD..."] -f tool-differences.awk RECORDED HERE
+# With -v machine=1 the same differences are lines for programs, as
+# verify.bash's header says.
+#
+# usage: awk [-v only="FIELD..."] [-v machine=1] -f tool-differences.awk RECORDED HERE
 
 function take(value) {
     if (field ~ /^Checksums-/ || value == "") return
@@ -35,14 +38,17 @@ FNR == 1 { side = FILENAME == ARGV[1] ? "recorded" : "here"; field = "" }
 /^ / && field != "" { take(substr($0, 2)) }
 END {
     for (p in names) {
-        if (("recorded", p) in version && ("here", p) in version) {
-            if (version["recorded", p] != version["here", p]) print "  " p ": " version["recorded", p] " in the release, " version["here", p] " here"
-        } else if (("recorded", p) in version) gone = gone " " p
+        r = (("recorded", p) in version) ? version["recorded", p] : "-"
+        h = (("here", p) in version) ? version["here", p] : "-"
+        if (r == h) continue
+        if (machine) print "verify: tool-difference " p " " r " " h
+        else if (r != "-" && h != "-") print "  " p ": " r " in the release, " h " here"
+        else if (r != "-") gone = gone " " p
         else extra = extra " " p
     }
     for (l in lines) {
-        if (!(("here", l) in line)) print "  the release: " l
-        if (!(("recorded", l) in line)) print "  here: " l
+        if (!(("here", l) in line)) print (machine ? "verify: record-difference release " : "  the release: ") l
+        if (!(("recorded", l) in line)) print (machine ? "verify: record-difference here " : "  here: ") l
     }
     if (gone != "") print "  installed for the release, not here:" gone
     if (extra != "") print "  installed here, not for the release:" extra

@@ -5,6 +5,24 @@
 # check of a release downloaded into a folder, before the rebuild (its
 # signature, its checksums, how this machine's packages differ from its
 # BUILDINFO) and after it (every file the same, bit for bit).
+#
+# Its messages, on standard error, are for people. Its verdict is the exit
+# status (0 when every file is the same, 1 when one differs or a check
+# failed), and for programs it prints on standard output lines that begin
+# "verify: ", one fact each:
+#   verify: signed | verify: unsigned
+#       SHA256SUMS verifies with minisign.pub's key, or has no signature
+#   verify: tool-difference NAME RELEASE HERE
+#       a package of Installed-Build-Depends (NAME as Debian gives it, with
+#       ":ARCHITECTURE" for a foreign one) at another version, "-" on the
+#       side where it is missing
+#   verify: record-difference release|here FIELD: LINE
+#       any other line of a compared field, on one side only
+#   verify: same FILE | verify: differs FILE
+#       each file that SHA256SUMS lists but BUILDINFO, rebuilt
+# The differences are given twice: before the rebuild, this machine's
+# packages against the downloaded BUILDINFO; after it, the rebuilt BUILDINFO
+# against the downloaded one.
 
 # Its inputs, from the file that scripts/release names when it sources this
 # one (a "name=value" line for each fact of the release): those named below.
@@ -24,8 +42,10 @@ verify_downloaded() {
         minisign -V -q -p "${release[root]}/minisign.pub" -m "$1/SHA256SUMS" ||
             fail "SHA256SUMS in $1 does not verify with minisign.pub: it is not the release's"
         echo "SHA256SUMS: signed with the key in minisign.pub" >&2
+        echo "verify: signed"
     else
         echo "SHA256SUMS: unsigned (no SHA256SUMS.minisig)" >&2
+        echo "verify: unsigned"
     fi
     (cd "$1" && sha256sum --quiet -c SHA256SUMS --ignore-missing) ||
         fail "files in $1 do not match its SHA256SUMS"
@@ -46,6 +66,8 @@ verify_downloaded() {
     else
         echo "no difference" >&2
     fi
+    tool_differences --machine "$1/BUILDINFO" "${release[stage]}/here" Build-Origin Build-Architecture Build-Tainted-By \
+        Installed-Build-Depends X-Debian-Archives
 }
 
 # verify_rebuilt DIR: the files rebuilt in OUTDIR against the release in DIR:
@@ -60,12 +82,15 @@ verify_rebuilt() {
     else
         echo "BUILDINFO: differs (tools, not files; the rebuilt files are judged below):" >&2
         tool_differences "$1/BUILDINFO" "${release[out]}/BUILDINFO" >&2
+        tool_differences --machine "$1/BUILDINFO" "${release[out]}/BUILDINFO"
     fi
     # Every other file must be the release's, bit for bit.
     grep -v '[ *]BUILDINFO$' "$1/SHA256SUMS" >"${release[stage]}/release-sums"
     status=0
     (cd "${release[out]}" && sha256sum -c "${release[stage]}/release-sums") >"${release[stage]}/verdicts" 2>&1 || status=$?
     cat "${release[stage]}/verdicts" >&2
+    # sha256sum -c says "FILE: OK", or "FILE: FAILED" with the reason after it.
+    sed -n 's/^\(.*\): OK$/verify: same \1/p; s/^\(.*\): FAILED.*$/verify: differs \1/p' "${release[stage]}/verdicts"
     if [ "$status" -ne 0 ]; then
         # How the first few files that differ do, where the release's copy is
         # here: one cause usually changes many files the same way.
