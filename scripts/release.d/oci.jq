@@ -61,12 +61,17 @@ elif args.kind == "index" then
   }
 elif args.kind == "layout" then
   # One entry, named by the version: `skopeo copy --all` and the engines'
-  # load find every platform's image under it.
+  # load find every platform's image under it. The ref name alone is a tag
+  # without a repository, which podman loads as localhost/VERSION; the
+  # containerd name gives it the repository too, localhost/testfile:VERSION.
   {
     schemaVersion: 2,
     mediaType: "application/vnd.oci.image.index.v1+json",
     manifests: [(args.index | descriptor("application/vnd.oci.image.index.v1+json"))
-      + {annotations: {"org.opencontainers.image.ref.name": args.version}}]
+      + {annotations: {
+          "io.containerd.image.name": "testfile:\(args.version)",
+          "org.opencontainers.image.ref.name": args.version
+        }}]
   }
 else
   error("unknown kind: \(args.kind)")

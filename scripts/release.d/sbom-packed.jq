@@ -1,9 +1,10 @@
 # SPDX-FileCopyrightText: 2026 the testfile authors
 # SPDX-License-Identifier: MIT
 # Adds to the SBOM that scripts/release makes (the input) the release files
-# that hold its programs beyond their archives: the container image and the
-# rpm packages. Each is a package of its own, with its checksums, that
-# CONTAINS the programs it holds, by the programs' own entries.
+# that hold its programs beyond their archives: the container image, the
+# rpm packages and the Windows installer. Each is a package of its own, with
+# its checksums, that CONTAINS the programs it holds, by the programs' own
+# entries.
 #
 # usage: jq -f scripts/release.d/sbom-packed.jq --arg version VERSION --arg packed TABLE
 #
