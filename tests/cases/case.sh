@@ -56,12 +56,14 @@ table_error() {
     printf 'tests/cases/cases.txt:%s: %s\n' "$line_number" "$1" >&2
     exit 2
 }
-# squeezed TEXT: TEXT without the spaces around and inside it, as the words
-# are split anyway.
-squeezed() {
+# squeeze TEXT: sets squeezed to TEXT without the spaces around and inside
+# it, as the words are split anyway. A variable, not a command substitution:
+# every case reads the whole table, and a fork for each column of each row
+# was most of what a case cost.
+squeeze() {
     # shellcheck disable=SC2086 # split into words, with globbing off
     set -- $1
-    printf '%s' "$*"
+    squeezed=$*
 }
 names='' limits='' wheres='' found='' line_number=0
 set -f
@@ -90,8 +92,11 @@ while IFS= read -r line || [ -n "$line" ]; do
     IFS='|' read -r name where given run expect <<EOF
 $line
 EOF
-    name=$(squeezed "$name") where=$(squeezed "$where") given=$(squeezed "$given")
-    run=$(squeezed "$run") expect=$(squeezed "$expect")
+    squeeze "$name" && name=$squeezed
+    squeeze "$where" && where=$squeezed
+    squeeze "$given" && given=$squeezed
+    squeeze "$run" && run=$squeezed
+    squeeze "$expect" && expect=$squeezed
     case $name in
     '' | *' '*) table_error "a row's name is one word" ;;
     esac
