@@ -30,3 +30,14 @@ shipped() {
 contents() {
     (cd "$1" && find . -mindepth 1 -printf '%P\n' | sort | tr '\n' ' ')
 }
+
+# dpkg_changes COMMAND...: COMMAND, which installs or removes a package, holding
+# the lock that TESTFILE_DPKG_LOCK names when the driver runs parts side by
+# side: dpkg refuses to start while another dpkg runs, rather than wait.
+dpkg_changes() {
+    if [ -n "${TESTFILE_DPKG_LOCK:-}" ]; then
+        flock "$TESTFILE_DPKG_LOCK" "$@"
+    else
+        "$@"
+    fi
+}
