@@ -7,14 +7,10 @@
 # scripts/release.d/licences.txt; the texts come from the Debian packages' copyright
 # files.
 
-# Its inputs, from the file that scripts/release names when it sources this
-# one (a "name=value" line for each fact of the release): those named below.
-declare -A release=()
-while IFS='=' read -r key value; do release[$key]=$value; done <"$1"
-for key in root version maintainer; do
-    [ -n "${release[$key]+set}" ] || fail "licences.bash: $1 names no $key"
-done
-unset key value
+# Its inputs: the file of the release's facts that scripts/release names.
+# shellcheck source=inputs.bash
+. "${BASH_SOURCE[0]%/*}/inputs.bash"
+inputs "$1" licences.bash root version maintainer
 
 # licence FIELD SOURCE: the FIELD (spdx, debian, what or note) of the first row
 # of scripts/release.d/licences.txt whose source matches SOURCE, a Debian source package

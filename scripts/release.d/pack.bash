@@ -5,14 +5,10 @@
 # the tarballs, the zip and the .debs, every time stamp SOURCE_DATE_EPOCH,
 # every owner root, every mode set here, the entries in name order.
 
-# Its inputs, from the file that scripts/release names when it sources this
-# one (a "name=value" line for each fact of the release): those named below.
-declare -A release=()
-while IFS='=' read -r key value; do release[$key]=$value; done <"$1"
-for key in root stage out version maintainer; do
-    [ -n "${release[$key]+set}" ] || fail "pack.bash: $1 names no $key"
-done
-unset key value
+# Its inputs: the file of the release's facts that scripts/release names.
+# shellcheck source=inputs.bash
+. "${BASH_SOURCE[0]%/*}/inputs.bash"
+inputs "$1" pack.bash root stage out version maintainer
 
 # modes DIR: folders and programs 0755, every other file 0644, whatever the umask.
 modes() {

@@ -6,14 +6,10 @@
 # recorded, and BUILDINFO, the record of it all in Debian's .buildinfo form
 # (dpkg-genbuildinfo reads the package's debian/ folder that pack.bash makes).
 
-# Its inputs, from the file that scripts/release names when it sources this
-# one (a "name=value" line for each fact of the release): those named below.
-declare -A release=()
-while IFS='=' read -r key value; do release[$key]=$value; done <"$1"
-for key in root stage out commit; do
-    [ -n "${release[$key]+set}" ] || fail "provenance.bash: $1 names no $key"
-done
-unset key value
+# Its inputs: the file of the release's facts that scripts/release names.
+# shellcheck source=inputs.bash
+. "${BASH_SOURCE[0]%/*}/inputs.bash"
+inputs "$1" provenance.bash root stage out commit
 
 # package_of PATH: "name architecture version" of the installed Debian package
 # that holds PATH.

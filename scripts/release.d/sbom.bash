@@ -5,14 +5,10 @@
 # map, the components that it shows were linked in, and the SPDX document of
 # them all.
 
-# Its inputs, from the file that scripts/release names when it sources this
-# one (a "name=value" line for each fact of the release): those named below.
-declare -A release=()
-while IFS='=' read -r key value; do release[$key]=$value; done <"$1"
-for key in root stage out version; do
-    [ -n "${release[$key]+set}" ] || fail "sbom.bash: $1 names no $key"
-done
-unset key value
+# Its inputs: the file of the release's facts that scripts/release names.
+# shellcheck source=inputs.bash
+. "${BASH_SOURCE[0]%/*}/inputs.bash"
+inputs "$1" sbom.bash root stage out version
 
 # link_map PRESET PROGRAM: the link map of the build's program: its link run
 # again with -Map into the stage, which must give the same bytes.

@@ -24,14 +24,10 @@
 # packages against the downloaded BUILDINFO; after it, the rebuilt BUILDINFO
 # against the downloaded one.
 
-# Its inputs, from the file that scripts/release names when it sources this
-# one (a "name=value" line for each fact of the release): those named below.
-declare -A release=()
-while IFS='=' read -r key value; do release[$key]=$value; done <"$1"
-for key in root stage out; do
-    [ -n "${release[$key]+set}" ] || fail "verify.bash: $1 names no $key"
-done
-unset key value
+# Its inputs: the file of the release's facts that scripts/release names.
+# shellcheck source=inputs.bash
+. "${BASH_SOURCE[0]%/*}/inputs.bash"
+inputs "$1" verify.bash root stage out
 
 # verify_downloaded DIR: the release in DIR as downloaded: SHA256SUMS signed
 # with minisign.pub's key (or said to be unsigned), the files that it lists
