@@ -27,11 +27,13 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 table=$root/tests/mutants/mutants.txt
 
 # The preset's platform and emulator, from the one list of targets.
+presets=$(cmake -P "$root/cmake/presets.cmake" preset system emulator) ||
+    { echo "tests/mutants/mutants.sh: cmake -P cmake/presets.cmake cannot read the presets" >&2; exit 2; }
 platform=
 while read -r name system runner; do
     [ "$name" != "$preset" ] || { platform=$system emulator=$runner; }
 done <<EOF
-$(cmake -P "$root/cmake/presets.cmake" preset system emulator)
+$presets
 EOF
 [ -n "$platform" ] || { echo "tests/mutants/mutants.sh: no configure preset $preset" >&2; exit 2; }
 [ "$emulator" != - ] || emulator=
