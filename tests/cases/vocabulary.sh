@@ -208,7 +208,7 @@ userns_forbidden() {
     elif [ "$(cat /proc/sys/kernel/apparmor_restrict_unprivileged_userns 2>/dev/null)" = 1 ]; then
         echo "the sysctl kernel.apparmor_restrict_unprivileged_userns is 1"
     else
-        echo "a container's seccomp policy, or user.max_user_namespaces used up"
+        echo "a chroot, a container's seccomp policy, or user.max_user_namespaces used up"
     fi
 }
 
