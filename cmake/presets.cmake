@@ -20,7 +20,8 @@
 #   triple     TESTFILE_TRIPLE, the GNU triple of its compiler
 #   emulator   CMAKE_CROSSCOMPILING_EMULATOR, what runs its program here
 # Any other name is read from the preset's "vendor": { "testfile": { ... } }
-# object, which the presets use for facts of their own (uname, rpm, oci).
+# object, which the presets use for facts of their own (uname, rpm, oci); a
+# name that no preset has there is an error.
 # Like cacheVariables, every field but "hidden" is inherited.
 
 cmake_minimum_required(VERSION 3.25)
@@ -111,6 +112,25 @@ set(variable_processor CMAKE_SYSTEM_PROCESSOR)
 set(variable_arch TESTFILE_DEBIAN_ARCH)
 set(variable_triple TESTFILE_TRIPLE)
 set(variable_emulator CMAKE_CROSSCOMPILING_EMULATOR)
+
+# A vendor field that no preset sets is a misspelt name, not one that does not
+# apply anywhere: it would read as "-" for every build.
+foreach(field IN LISTS fields)
+  if(field MATCHES "^(preset|ships|system)$" OR DEFINED variable_${field})
+    continue()
+  endif()
+  set(known FALSE)
+  foreach(name IN LISTS names)
+    string(JSON value ERROR_VARIABLE missing GET "${json}" configurePresets ${index_${name}} vendor testfile ${field})
+    if(NOT missing)
+      set(known TRUE)
+      break()
+    endif()
+  endforeach()
+  if(NOT known)
+    message(FATAL_ERROR "no preset has the field ${field}")
+  endif()
+endforeach()
 
 set(table "")
 foreach(name IN LISTS names)

@@ -11,8 +11,9 @@
 # seen in the real folder behind faultfs.
 fault() {
     [ $# -ge 2 ] || broken "read the run column: fault takes an operation and at least one error"
+    # A tool the harness lacks, as strace would be: not a skip.
     [ -n "${TESTFILE_FAULTFS:-}" ] ||
-        skip "not run: faultfs was not built; it needs pkg-config and libfuse3-dev when configuring"
+        broken "find faultfs: configure did not build it, as it needs cc (Debian package gcc), pkg-config (Debian package pkg-config) and libfuse3-dev (Debian package libfuse3-dev)"
     [ -c /dev/fuse ] || skip "not run: there is no /dev/fuse"
     if [ "$(id -u)" -eq 0 ]; then
         need umount

@@ -71,6 +71,8 @@ held_open() {
         broken "find hold-open.exe: TESTFILE_HOLD_OPEN is not set (tests/CMakeLists.txt builds it for a Windows build)"
     [ -f "$1" ] || broken "hold $1 open: it is not there"
     must cp "$TESTFILE_HOLD_OPEN" "$work/hold-open.exe"
+    # Built under the builder's umask, which may keep it from the run's user.
+    must chmod 755 "$work/hold-open.exe"
     must mkfifo "$work/hold.in"
     exec 4<>"$work/hold.in"
     # shellcheck disable=SC2086 # lists of words
@@ -206,7 +208,7 @@ userns_forbidden() {
     elif [ "$(cat /proc/sys/kernel/apparmor_restrict_unprivileged_userns 2>/dev/null)" = 1 ]; then
         echo "the sysctl kernel.apparmor_restrict_unprivileged_userns is 1"
     else
-        echo "a container's seccomp policy, or user.max_user_namespaces used up"
+        echo "a chroot, a container's seccomp policy, or user.max_user_namespaces used up"
     fi
 }
 

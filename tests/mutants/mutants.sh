@@ -16,8 +16,8 @@
 #
 # Exit status: 0 every fault that can show here is caught and every right
 # program passes; 1 otherwise, or when the harness breaks, the table has a
-# line it cannot read, a diff no longer applies exactly to main.cpp, or a
-# mutant does not build.
+# line it cannot read or names a row that tests/cases/cases.txt lacks, a diff
+# no longer applies exactly to main.cpp, or a mutant does not build.
 
 set -eu
 
@@ -27,21 +27,16 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 table=$root/tests/mutants/mutants.txt
 
 # The preset's platform and emulator, from the one list of targets.
+presets=$(cmake -P "$root/cmake/presets.cmake" preset system emulator) ||
+    { echo "tests/mutants/mutants.sh: cmake -P cmake/presets.cmake cannot read the presets" >&2; exit 2; }
 platform=
 while read -r name system runner; do
     [ "$name" != "$preset" ] || { platform=$system emulator=$runner; }
 done <<EOF
-$(cmake -P "$root/cmake/presets.cmake" preset system emulator)
+$presets
 EOF
 [ -n "$platform" ] || { echo "tests/mutants/mutants.sh: no configure preset $preset" >&2; exit 2; }
 [ "$emulator" != - ] || emulator=
-
-# shellcheck disable=SC2034 # read by scripts/packages.sh
-ROOT=$root
-# shellcheck source=../../scripts/packages.sh
-. "$root/scripts/packages.sh"
-absent=$(missing patch)
-[ -z "$absent" ] || { echo "FAIL $preset: the harness is broken: it needs $absent" >&2; exit 1; }
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/testfile-mutants.XXXXXX")
 cleanup() {
@@ -52,9 +47,16 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' HUP INT TERM
 
+# The rows of the case table, read once; a table that case.sh cannot read
+# stops the run.
+rows=$(sh "$root/tests/cases/case.sh" --list) ||
+    { echo "FAIL $preset: the harness is broken: case.sh cannot list the case table" >&2; exit 1; }
+rows=$(printf '%s\n' "$rows" | tr '\n' ' ')
+
 # The table: each fault as NAME|WHERE|ROWS, a line each, and the names of the
 # right programs. Any line but these, blank lines and comments is an error, so
-# that nothing in the table goes unread.
+# that nothing in the table goes unread. A fault's row that the case table
+# lacks (renamed, or misspelled) is an error too: it would prove nothing.
 bad() { echo "FAIL $preset: tests/mutants/mutants.txt:$line_number: $*" >&2; exit 1; }
 faults='' names='' rights='' line_number=0
 set -f
@@ -74,6 +76,9 @@ while IFS='|' read -r head where catchers || [ -n "$head" ]; do
         rights="$rights $name"
     elif [ "$kind" = fault ] && [ "$words" -eq 2 ] && [ -n "$catchers" ]; then
         case $catchers in *'|'*) bad "a fault line has three fields" ;; esac
+        for row in $catchers; do
+            case " $rows " in *" $row "*) ;; *) bad "$name names the row $row, which tests/cases/cases.txt lacks" ;; esac
+        done
         faults="$faults${faults:+
 }$name|$where|$catchers"
     else
@@ -83,6 +88,13 @@ while IFS='|' read -r head where catchers || [ -n "$head" ]; do
     names="$names $name"
 done <"$table"
 set +f
+
+# shellcheck disable=SC2034 # read by scripts/packages.sh
+ROOT=$root
+# shellcheck source=../../scripts/packages.sh
+. "$root/scripts/packages.sh"
+absent=$(missing patch)
+[ -z "$absent" ] || { echo "FAIL $preset: the harness is broken: it needs $absent" >&2; exit 1; }
 
 # Each program is main.cpp with its diff, made before any build, so that a
 # diff that no longer applies fails at once, and on every build, even one
@@ -155,8 +167,8 @@ run_rows() {
     statuses=$scratch/statuses
     rm -rf "$statuses"
     mkdir "$statuses"
-    # shellcheck disable=SC2046 # one name a line, none with a space
-    [ $# -gt 0 ] || set -- $(sh "$root/tests/cases/case.sh" --list)
+    # shellcheck disable=SC2086 # a list of names
+    [ $# -gt 0 ] || set -- $rows
     # shellcheck disable=SC2086 # a list of options
     TESTFILE_STATUS_DIR=$statuses ctest --test-dir "$build" -j4 --output-on-failure $fixtures \
         -R "^($(printf '%s\n' "$@" | paste -sd'|'))\$" >"$scratch/ctest.log" 2>&1 || true
@@ -178,14 +190,23 @@ run_rows() {
 }
 
 # limits ROW...: why each ROW does not apply on this build, a line each, when
-# none of them does; nothing when one does.
+# none of them does; nothing when one does. case.sh says 0 when a row applies
+# and 77 when it does not; any other status is the harness's own error.
 limits() {
     said=
     for row in "$@"; do
+        status=0
         # shellcheck disable=SC2086 # the emulator is a list of words
-        why=$(sh "$root/tests/cases/case.sh" --limits "$row" "$platform" $emulator) && return 0
-        said="$said
-    $row: $why"
+        why=$(sh "$root/tests/cases/case.sh" --limits "$row" "$platform" $emulator) || status=$?
+        case $status in
+        0) return 0 ;;
+        77) said="$said
+    $row: $why" ;;
+        *)
+            echo "FAIL $preset: the harness is broken: case.sh --limits $row ended with status $status" >&2
+            exit 1
+            ;;
+        esac
     done
     printf '%s\n' "$said"
 }
@@ -199,7 +220,7 @@ while IFS='|' read -r name where catchers; do
         ;;
     esac
     # shellcheck disable=SC2086 # a list of rows
-    excused=$(limits $catchers)
+    excused=$(limits $catchers) || exit 1
     if [ -n "$excused" ]; then
         echo "$preset, $name: cannot show here, as none of its rows applies:$excused"
         continue
