@@ -84,7 +84,7 @@ debian_source() {
 # and, by debhelper, the changes in changelog.gz, the manual page and the
 # larger documents compressed, the files' md5sums.
 deb() {
-    local pkg=$2 doc=$2/usr/share/doc/testfile source built_using gcc_source control
+    local pkg=$2 doc=$2/usr/share/doc/testfile source built_using gcc_source deb_file
     source=$(debian_source)
     debian_copyright "$3" "$4" >"$doc/copyright"
     rm "$doc/LICENSE" "$doc/NOTICES" "$doc/CHANGELOG.md"
@@ -117,6 +117,6 @@ EOF
     ) || fail "debhelper or dpkg-gencontrol could not make the $1 package's files"
     modes "$pkg"
     find "$pkg" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
-    control=${release[out]}/testfile_${release[version]}_$1.deb
-    dpkg-deb --root-owner-group -Zxz -z6 --threads-max=1 --build "$pkg" "$control" >/dev/null
+    deb_file=${release[out]}/testfile_${release[version]}_$1.deb
+    dpkg-deb --root-owner-group -Zxz -z6 --threads-max=1 --build "$pkg" "$deb_file" >/dev/null
 }
