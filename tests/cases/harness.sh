@@ -168,8 +168,9 @@ process_gone() {
     [ -z "$state" ] || [ "$state" = Z ]
 }
 
-# let_go: the program that holds a file open ends its input, so it lets go
-# and exits; should it not within 10 s, it is killed.
+# let_go: the harness closes its end of the holder's input (descriptor 4),
+# so the holder lets go of the file and exits. A holder still there after
+# 10 s is killed.
 let_go() {
     exec 4>&-
     tries=0

@@ -137,9 +137,9 @@ link_elsewhere() {
     must ln -s ../elsewhere/target test.txt
 }
 
-# someone_elses FILE: FILE belongs to another user than the run's (root), in a
-# directory that the run's user owns: a file it may neither write nor keep from
-# being removed.
+# someone_elses FILE: FILE belongs to root, and the run's user may not write
+# it. The directory is the run's user's, so that user could still remove FILE
+# or put another file in its place; a right program does neither.
 someone_elses() {
     takes someone_elses 1 1 $#
     [ -n "$as_user" ] || skip "not run: only root can give a file to another user"
