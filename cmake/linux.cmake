@@ -4,7 +4,8 @@
 #   TESTFILE_TRIPLE         the GNU triple of its GCC (Debian's g++-TRIPLE, or
 #                           g++ itself for x86_64-linux-gnu)
 #   TESTFILE_DEBIAN_ARCH    its Debian architecture, whose musl-dev is used
-#   CMAKE_SYSTEM_PROCESSOR  the name the release files carry, as uname -m says it
+#   CMAKE_SYSTEM_PROCESSOR  the name the release files carry; what uname -m
+#                           prints on such a machine is the preset's "uname" field
 # The sysroot is the locked musl-dev, unpacked into the build tree by
 # cmake/musl-sysroot.cmake, so the builder needs no foreign package. The
 # compiler is a wrapper beside it, as musl's own musl-gcc is (from
@@ -31,8 +32,10 @@ list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TESTFILE_MUSL)
 get_property(in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
 if(NOT in_try_compile)
   testfile_quiet_follow_on()
-  # gcc, not g++: the program uses nothing of the C++ runtime, so none is
-  # linked. musl here is only a static library: the link is always static.
+  # The wrapper runs gcc, not g++: the program uses nothing of the C++
+  # runtime, so none is linked. musl here is only a static library, so the
+  # link is always static. gcc compiles C++ with cc1plus, which comes in the
+  # package of g++: looking g++ up names that package when it is missing.
   testfile_program(TESTFILE_GXX ${TESTFILE_TRIPLE}-g++ "the ${TESTFILE_DEBIAN_ARCH} build")
   testfile_program(TESTFILE_GCC ${TESTFILE_TRIPLE}-gcc "the ${TESTFILE_DEBIAN_ARCH} build")
   set(TESTFILE_MUSL ${CMAKE_BINARY_DIR}/musl-dev)

@@ -8,13 +8,13 @@
 # testfile_musl_dev_from_source(LOCK VERSION DIR), a macro, so that it reads
 # its caller's deb_name and sets its caller's from: builds musl-dev for
 # TESTFILE_DEBIAN_ARCH from Debian's musl source package VERSION into the
-# folder DIR, with scripts/build-musl-dev.sh. The source files are those the
-# lock's "source" lines name: taken from the folder that TESTFILE_DEB_CACHE
+# directory DIR, with scripts/build-musl-dev.sh. The source files are those the
+# lock's "source" lines name: taken from the directory that TESTFILE_DEB_CACHE
 # names when it holds them all (no network needed), else fetched with apt-get
-# source (as apt's own user), which then fills that folder. A file whose
+# source (as apt's own user), which then fills that directory. A file whose
 # SHA-256 is not the lock's is refused, with both. The files stay in
 # DIR/source, for the release to name. The .deb is then taken from that
-# folder when an earlier build left it there, else built; whether it is the
+# directory when an earlier build left it there, else built; whether it is the
 # lock's is the caller's check, as for a downloaded one.
 macro(testfile_musl_dev_from_source lock version dir)
   testfile_program(TESTFILE_DPKG_SOURCE dpkg-source "building musl-dev from source")
@@ -57,7 +57,7 @@ macro(testfile_musl_dev_from_source lock version dir)
     if(failed)
       message(FATAL_ERROR "cannot fetch Debian's musl source package ${version}, which cmake/musl-dev.lock names: "
         "${error}apt fetches it through a deb-src entry, which scripts/install-packages adds. "
-        "Offline, name in TESTFILE_DEB_CACHE a folder that holds its files: ${source_names}.")
+        "Offline, name in TESTFILE_DEB_CACHE a directory that holds its files: ${source_names}.")
     endif()
     file(GLOB source_fetched RELATIVE ${source_download} ${source_download}/*)
     foreach(name IN LISTS source_fetched)

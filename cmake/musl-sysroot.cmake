@@ -6,7 +6,7 @@
 # testfile_musl_sysroot(DIR): makes DIR/sysroot (usr/include, usr/lib) from
 # the musl-dev .deb of TESTFILE_DEBIAN_ARCH that the lock names, and keeps
 # that .deb in DIR for whoever reads the build. Only the version and the
-# SHA-256 of the lock are taken: from the folder TESTFILE_DEB_CACHE names when
+# SHA-256 of the lock are taken: from the directory TESTFILE_DEB_CACHE names when
 # it holds that .deb (no network needed), else downloaded with
 # scripts/download-deb.sh, which checks no hash: the check is here, for every
 # .deb however it came. For an architecture whose lock line says "built",
@@ -23,9 +23,9 @@ function(testfile_sha256 file out)
   set(${out} ${sum} PARENT_SCOPE)
 endfunction()
 
-# testfile_cache_store(FILE CACHE): FILE copied into the folder CACHE, under a
+# testfile_cache_store(FILE CACHE): FILE copied into the directory CACHE, under a
 # hidden name of this build tree's first and then renamed, so that builds
-# sharing the folder side by side never see half a file.
+# sharing the directory side by side never see half a file.
 function(testfile_cache_store file cache)
   get_filename_component(name ${file} NAME)
   string(MD5 tag "${CMAKE_BINARY_DIR}")
@@ -71,14 +71,14 @@ function(testfile_musl_sysroot dir)
     if(TESTFILE_DEBIAN_ARCH IN_LIST unknown)
       message(FATAL_ERROR "dpkg does not know the architecture ${TESTFILE_DEBIAN_ARCH}, so apt cannot "
         "download its musl-dev. As root: dpkg --add-architecture ${TESTFILE_DEBIAN_ARCH} && apt-get update. "
-        "Or name in TESTFILE_DEB_CACHE a folder that holds ${deb_name}.")
+        "Or name in TESTFILE_DEB_CACHE a directory that holds ${deb_name}.")
     endif()
     execute_process(COMMAND sh ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../scripts/download-deb.sh
       musl-dev:${TESTFILE_DEBIAN_ARCH}=${version} ${dir}
       RESULT_VARIABLE failed ERROR_VARIABLE error)
     if(failed)
       message(FATAL_ERROR "cannot download ${deb_name}, which cmake/musl-dev.lock names: ${error}"
-        "Offline, name in TESTFILE_DEB_CACHE a folder that holds it.")
+        "Offline, name in TESTFILE_DEB_CACHE a directory that holds it.")
     endif()
     set(from "the package archive (apt-get download)")
   endif()

@@ -9,7 +9,7 @@
 # usage: sh scripts/build-musl-dev.sh ARCH SOURCE-DIR OUT-DIR
 #
 # The same source and tools give the same .deb, bit for bit: the build runs
-# in a fresh folder of its own, with an empty environment but PATH, a HOME of
+# in a fresh directory of its own, with an empty environment but PATH, a HOME of
 # its own (no user's dpkg settings), LC_ALL=C, TZ=UTC, umask 022, and
 # SOURCE_DATE_EPOCH from the source's changelog, as dpkg-buildpackage would
 # take it (not the caller's, which is testfile's own time). It needs the
@@ -27,7 +27,7 @@ umask 022
 work=$(mktemp -d "${TMPDIR:-/tmp}/testfile-musl-dev.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 trap 'exit 1' HUP INT TERM
-# musl's makefiles cannot build in a folder whose path holds a space.
+# musl's makefiles cannot build in a directory whose path holds a space.
 case $work in
 *[[:space:]]*) echo "build-musl-dev.sh: $work holds a space, which musl's build cannot take: name another TMPDIR" >&2; exit 1 ;;
 esac

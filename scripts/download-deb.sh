@@ -2,20 +2,21 @@
 # SPDX-FileCopyrightText: 2026 the testfile authors
 # SPDX-License-Identifier: MIT
 # Downloads one Debian package with apt-get into DIR, or with --source the
-# files of one source package (its .dsc and the files that it names). As root,
-# apt drops to its own user (_apt) for the download only when that user may
-# write where the file goes; the download then happens in a fresh folder of _apt's, and a run
-# that apt would make as root is refused rather than let through.
+# files of one source package (its .dsc and the files that it names): that
+# VERSION, or without one the version apt offers now. As root, apt drops to
+# its own user (_apt) for the download only when that user may write where
+# the file goes. So the download happens in a fresh directory that _apt owns,
+# and a run that apt would make as root is refused rather than let through.
 #
 # usage: sh scripts/download-deb.sh PACKAGE:ARCH=VERSION DIR
-#        sh scripts/download-deb.sh --source PACKAGE=VERSION DIR
+#        sh scripts/download-deb.sh --source PACKAGE[=VERSION] DIR
 #
 # Exits 0 with the .deb (or the source files) in DIR; otherwise 1, with apt's
 # reason on standard error, first saying what kind of failure it is: the
 # archive could not be reached, or it does not serve that version.
 
 set -eu
-usage="usage: sh scripts/download-deb.sh [--source] PACKAGE[:ARCH]=VERSION DIR"
+usage="usage: sh scripts/download-deb.sh PACKAGE:ARCH=VERSION DIR, or --source PACKAGE[=VERSION] DIR"
 download="download"
 if [ "${1:-}" = --source ]; then
     download="source --download-only"
@@ -24,22 +25,22 @@ fi
 [ $# -eq 2 ] || { echo "$usage" >&2; exit 2; }
 want=$1 dir=$2
 
-folder=$(mktemp -d "${TMPDIR:-/tmp}/testfile-download.XXXXXX")
-trap 'rm -rf "$folder"' EXIT
+workdir=$(mktemp -d "${TMPDIR:-/tmp}/testfile-download.XXXXXX")
+trap 'rm -rf "$workdir"' EXIT
 trap 'exit 1' HUP INT TERM
 if [ "$(id -u)" -eq 0 ]; then
-    chown _apt "$folder" || { echo "cannot hand $folder to apt's user _apt" >&2; exit 1; }
-    setpriv --reuid=_apt --regid="$(id -g _apt)" --clear-groups test -w "$folder" || {
-        echo "apt-get would download $want as root: its user _apt cannot reach $folder (is ${TMPDIR:-/tmp} or a folder above it closed to other users? name another TMPDIR)" >&2
+    chown _apt "$workdir" || { echo "cannot hand $workdir to apt's user _apt" >&2; exit 1; }
+    setpriv --reuid=_apt --regid="$(id -g _apt)" --clear-groups test -w "$workdir" || {
+        echo "apt-get would download $want as root: its user _apt cannot reach $workdir (is ${TMPDIR:-/tmp} or a directory above it closed to other users? name another TMPDIR)" >&2
         exit 1
     }
 fi
 status=0
 # shellcheck disable=SC2086 # the words of the apt-get command
-said=$(cd "$folder" && apt-get -q $download "$want" 2>&1) || status=$?
+said=$(cd "$workdir" && apt-get -q $download "$want" 2>&1) || status=$?
 case $said in
 *unsandboxed*)
-    printf '%s\n%s\n' "apt-get downloaded $want as root, not as its user _apt, which cannot reach $folder: refusing it" "$said" >&2
+    printf '%s\n%s\n' "apt-get downloaded $want as root, not as its user _apt, which cannot reach $workdir: refusing it" "$said" >&2
     exit 1
     ;;
 esac
@@ -53,10 +54,10 @@ if [ "$status" -ne 0 ]; then
     exit 1
 fi
 if [ "$download" = download ]; then
-    set -- "$folder"/*.deb
+    set -- "$workdir"/*.deb
 else
-    set -- "$folder"/*.dsc
-    [ -f "$1" ] && set -- "$folder"/*
+    set -- "$workdir"/*.dsc
+    [ -f "$1" ] && set -- "$workdir"/*
 fi
 [ -f "$1" ] || { printf '%s\n%s\n' "apt-get $download $want left no ${download%% *} files:" "$said" >&2; exit 1; }
 mv "$@" "$dir/"

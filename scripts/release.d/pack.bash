@@ -10,14 +10,14 @@
 . "${BASH_SOURCE[0]%/*}/inputs.bash"
 inputs "$1" pack.bash root stage out version maintainer
 
-# modes DIR: folders and programs 0755, every other file 0644, whatever the umask.
+# modes DIR: directories and programs 0755, every other file 0644, whatever the umask.
 modes() {
     find "$1" -type d -exec chmod 0755 {} +
     find "$1" -type f -perm -u+x -exec chmod 0755 {} +
     find "$1" -type f ! -perm -u+x -exec chmod 0644 {} +
 }
 
-# pack_tar DIR NAME OUT: OUT, a gzipped tar of the folder NAME in DIR, every
+# pack_tar DIR NAME OUT: OUT, a gzipped tar of the directory NAME in DIR, every
 # entry's time, owner and mode fixed.
 pack_tar() {
     modes "$1/$2"
@@ -25,9 +25,9 @@ pack_tar() {
         --mtime="@$SOURCE_DATE_EPOCH" -cf - "$2" | gzip -9n >"$3"
 }
 
-# source_archive CHECKOUT: testfile-VERSION.tar.gz in one folder: when
+# source_archive CHECKOUT: testfile-VERSION.tar.gz in one directory: when
 # CHECKOUT is yes, the files of the commit as git archive gives them (its
-# export-subst filled in); else the files of the folder.
+# export-subst filled in); else the files of the directory.
 source_archive() {
     local name=testfile-${release[version]}
     mkdir "${release[stage]}/source" "${release[stage]}/source/$name"
@@ -43,14 +43,14 @@ source_archive() {
     pack_tar "${release[stage]}/source" "$name" "${release[out]}/$name.tar.gz"
 }
 
-tarball() { # tarball NAME INSTALLED: NAME.tar.gz, one folder of the files installed
+tarball() { # tarball NAME INSTALLED: NAME.tar.gz, one directory of the files installed
     local dir=${release[stage]}/$1
     mkdir "$dir"
     cp "$2/usr/bin/testfile" "$2/usr/share/man/man1/testfile.1" "$2/usr/share/doc/testfile"/* "$dir/"
     pack_tar "${release[stage]}" "$1" "${release[out]}/$1.tar.gz"
 }
 
-zipball() { # zipball NAME INSTALLED: NAME.zip, the folder as installed
+zipball() { # zipball NAME INSTALLED: NAME.zip, the directory as installed
     local files
     modes "$2"
     find "$2" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
@@ -66,7 +66,7 @@ debian_changelog() {
     awk -v maintainer="${release[maintainer]}" -f "${release[root]}/scripts/release.d/debian-changelog.awk" CHANGELOG.md
 }
 
-# debian_source: a folder that holds the package's debian/control (the
+# debian_source: a directory that holds the package's debian/control (the
 # template) and debian/changelog, made once, where debhelper and dpkg's
 # tools look for them.
 debian_source() {
@@ -84,7 +84,7 @@ debian_source() {
 # and, by debhelper, the changes in changelog.gz, the manual page and the
 # larger documents compressed, the files' md5sums.
 deb() {
-    local pkg=$2 doc=$2/usr/share/doc/testfile source built_using gcc_source control
+    local pkg=$2 doc=$2/usr/share/doc/testfile source built_using gcc_source deb_file
     source=$(debian_source)
     debian_copyright "$3" "$4" >"$doc/copyright"
     rm "$doc/LICENSE" "$doc/NOTICES" "$doc/CHANGELOG.md"
@@ -101,7 +101,7 @@ EOF
     built_using="${built_using% *} (= ${built_using#* }), ${gcc_source% *} (= ${gcc_source#* })"
     [[ $built_using =~ ^[a-z0-9][a-z0-9+.-]+\ \(=\ [0-9][A-Za-z0-9.+~:-]*\),\ [a-z0-9][a-z0-9+.-]+\ \(=\ [0-9][A-Za-z0-9.+~:-]*\)$ ]] ||
         fail "Built-Using would be [$built_using], which is not source names and versions"
-    # Debian's own steps, on the package's folder: the changelog put in its
+    # Debian's own steps, on the package's directory: the changelog put in its
     # place, then it and the manual page compressed (gzip -9n: no name or
     # time); the control file from the template, Installed-Size counted by
     # dpkg-gencontrol (what else it lists goes to the stage); last, the
@@ -117,6 +117,6 @@ EOF
     ) || fail "debhelper or dpkg-gencontrol could not make the $1 package's files"
     modes "$pkg"
     find "$pkg" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
-    control=${release[out]}/testfile_${release[version]}_$1.deb
-    dpkg-deb --root-owner-group -Zxz -z6 --threads-max=1 --build "$pkg" "$control" >/dev/null
+    deb_file=${release[out]}/testfile_${release[version]}_$1.deb
+    dpkg-deb --root-owner-group -Zxz -z6 --threads-max=1 --build "$pkg" "$deb_file" >/dev/null
 }

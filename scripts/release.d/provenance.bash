@@ -4,7 +4,7 @@
 # What made the release, for scripts/release, which sources this file: the
 # Debian packages of the tools and of what the link took, what each build
 # recorded, and BUILDINFO, the record of it all in Debian's .buildinfo form
-# (dpkg-genbuildinfo reads the package's debian/ folder that pack.bash makes).
+# (dpkg-genbuildinfo reads the package's debian/ directory that pack.bash makes).
 
 # Its inputs: the file of the release's facts that scripts/release names.
 # shellcheck source=inputs.bash

@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 the testfile authors
 # SPDX-License-Identifier: MIT
 # The --verify mode of scripts/release, which sources this file: a stranger's
-# check of a release downloaded into a folder, before the rebuild (its
+# check of a release downloaded into a directory, before the rebuild (its
 # signature, its checksums, how this machine's packages differ from its
 # BUILDINFO) and after it (every file the same, bit for bit).
 #

@@ -4,7 +4,7 @@
 # usage: elf.sh READELF PROGRAM MUSL
 # A Linux build that ships is one file that runs on any Linux of its processor:
 # static (no loader, no dynamic section), stripped, linked against musl and not
-# glibc, and under 100 KiB. MUSL is the musl-dev folder that cmake/linux.cmake
+# glibc, and under 100 KiB. MUSL is the musl-dev directory that cmake/linux.cmake
 # made for the build. The machine, word size and byte order the program must
 # have are those of musl's own start file for that architecture, so a new
 # architecture needs nothing here.

@@ -17,7 +17,7 @@ fi
 
 # The locale of every run, the harness's own as the umask is, whatever the
 # caller's. Wine turns a file name into Windows' UTF-16 by the locale's
-# character set: under C, ASCII, it cannot even enter a folder whose name is
+# character set: under C, ASCII, it cannot even enter a directory whose name is
 # not ASCII, and starts the program in C:\windows instead. So under Wine it is
 # C.UTF-8, which glibc carries built in (no locales package needed), and which
 # Wine takes for English (US): its ANSI code page is 1252, a Western one, so a
@@ -37,7 +37,7 @@ locale_usable() {
 }
 
 # clean_env HOME [NAME=VALUE...] COMMAND...: COMMAND, in place of this shell,
-# with nothing of the caller's environment: HOME and the XDG folders in it, the
+# with nothing of the caller's environment: HOME and the XDG directories in it, the
 # working directory as PWD, the run's locale, and under Wine (WINEPREFIX set)
 # the prefix and the TMPDIR that holds its server's socket. The assignments
 # come last and win.

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 the testfile authors
 // SPDX-License-Identifier: MIT
 // faultfs: a pass-through file system for the cases, which fails one chosen
-// operation on /test.txt and passes everything else through to a real folder.
+// operation on /test.txt and passes everything else through to a real directory.
 // It reaches a program that strace cannot: one under Wine or qemu-user.
 //
 // usage: faultfs BACKING MOUNTPOINT OPERATION ERROR
@@ -29,7 +29,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-static int backing; // the real folder
+static int backing; // the real directory
 static const char *operation, *error_name;
 static int error, short_write;
 static int second_write;    // OPERATION is second-write

@@ -8,7 +8,7 @@
 # fault OPERATION ERROR...: the way of running in a working directory served
 # by faultfs (see faultfs.c), failing OPERATION on test.txt with each ERROR in
 # turn, after a run without a fault that must be sound. Each run's outcome is
-# seen in the real folder behind faultfs.
+# seen in the real directory behind faultfs.
 fault() {
     [ $# -ge 2 ] || broken "read the run column: fault takes an operation and at least one error"
     # A tool the harness lacks, as strace would be: not a skip.
@@ -29,7 +29,7 @@ fault() {
     errors=$*
 }
 
-# fault_given: the given is set up in the folder that faultfs serves, not in
+# fault_given: the given is set up in the directory that faultfs serves, not in
 # the working directory, which becomes its mount point.
 fault_given() {
     must cd "$work"
@@ -39,7 +39,7 @@ fault_given() {
 }
 
 # fault_run ERROR: one run in faultfs, failing the operation with ERROR (none:
-# without a fault); it ends in the folder behind faultfs.
+# without a fault); it ends in the directory behind faultfs.
 fault_run() {
     [ "$1" = none ] || context="$operation failing with $1"
     must cd "$work"

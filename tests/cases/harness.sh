@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 the testfile authors
 # SPDX-License-Identifier: MIT
 # The core of the harness that runs the cases of tests/cases/cases.txt, sourced by
-# tests/cases/case.sh: the verdicts, the case's folder and its cleanup, the run of
+# tests/cases/case.sh: the verdicts, the case's directory and its cleanup, the run of
 # the program with its bounds, and what the judgement of what it left is made
 # of. The table's words are in tests/cases/vocabulary.sh, strace's faults in
 # tests/cases/inject.sh and faultfs's in tests/cases/faultfs.sh.
@@ -60,11 +60,11 @@ need() {
     [ -z "$absent" ] || broken "find $(printf '%s' "$absent" | tr '\n' ' ')"
 }
 
-# --- The case's folder ------------------------------------------------------------
+# --- The case's directory -----------------------------------------------------
 
-# Each case works in a folder of its own in TMPDIR, which it holds locked for as
+# Each case works in a directory of its own in TMPDIR, which it holds locked for as
 # long as it lives. A case that was killed (by CTest's timeout, say) cannot
-# clean up; the next case to start takes its folder away.
+# clean up; the next case to start takes its directory away.
 work=
 volume=
 holder=
@@ -73,7 +73,7 @@ foreign=
 hold_open_pid= # the program that holds a file open for the run (held_open)
 held=          # and that file
 
-# sweep DIR: the folders in DIR of cases that are gone, with what they mounted.
+# sweep DIR: the directories in DIR of cases that are gone, with what they mounted.
 sweep() {
     for stale in "$1"/testfile.??????; do
         if [ ! -d "$stale" ] || [ ! -O "$stale" ] || [ ! -e "$stale/lock" ]; then
@@ -91,15 +91,15 @@ sweep() {
     done
 }
 
-# prepare PROGRAM: the case's folder, world-readable so that the unprivileged
+# prepare PROGRAM: the case's directory, world-readable so that the unprivileged
 # user can reach it whatever the caller's umask, holding a copy of PROGRAM, the
 # run's own home and an empty working directory.
 prepare() {
     umask 022
     tmp=${TMPDIR:-/tmp}
     need flock mountpoint
-    sweep "$tmp" || broken "take away the folders that killed cases left in $tmp"
-    work=$(mktemp -d "$tmp/testfile.XXXXXX") || broken "make a temporary folder in $tmp"
+    sweep "$tmp" || broken "take away the directories that killed cases left in $tmp"
+    work=$(mktemp -d "$tmp/testfile.XXXXXX") || broken "make a temporary directory in $tmp"
     # Locked under another name first, so that no sweep sees it unlocked.
     exec 9>"$work/lock.new"
     flock -n 9 || broken "lock $work"
@@ -120,7 +120,7 @@ prepare() {
     fresh_directory
 }
 
-# launchable: the tools of a run are here, and a program in the case's folder
+# launchable: the tools of a run are here, and a program in the case's directory
 # can be started in the run's environment: a TMPDIR mounted noexec, say, would
 # make every run fail for a reason that is not the program's.
 launchable() {
@@ -168,8 +168,9 @@ process_gone() {
     [ -z "$state" ] || [ "$state" = Z ]
 }
 
-# let_go: the program that holds a file open ends its input, so it lets go
-# and exits; should it not within 10 s, it is killed.
+# let_go: the harness closes its end of the holder's input (descriptor 4),
+# so the holder lets go of the file and exits. A holder still there after
+# 10 s is killed.
 let_go() {
     exec 4>&-
     tries=0

@@ -61,7 +61,7 @@ time_bound() {
 # open with no sharing, as an editor, an indexer or a virus scanner may, from
 # before the run until the case ends; run_program checks that it still holds
 # it when the run is over, and cleanup makes it let go. It runs as the run's
-# user, in the run's environment, in this folder, and holds the reader's end of
+# user, in the run's environment, in this directory, and holds the reader's end of
 # a pipe whose writer only the harness holds (on descriptor 4): should the case
 # be killed, its input ends, and it lets go and exits.
 held_open() {
@@ -93,7 +93,7 @@ held_open() {
     done
 }
 
-# stale_pwd: the environment's PWD names another folder, which the program may
+# stale_pwd: the environment's PWD names another directory, which the program may
 # write to, and must not.
 stale_pwd() {
     takes stale_pwd 0 0 $#
@@ -102,7 +102,7 @@ stale_pwd() {
     pwd_of=$work/elsewhere
 }
 
-# deep_directory BYTES: work in a folder whose path is longer than BYTES, far
+# deep_directory BYTES: work in a directory whose path is longer than BYTES, far
 # beyond any path buffer a program might keep.
 deep_directory() {
     takes deep_directory 1 1 $#
@@ -113,7 +113,7 @@ deep_directory() {
     done
 }
 
-# directory_named KIND: work in a folder of a name that is hard to spell:
+# directory_named KIND: work in a directory of a name that is hard to spell:
 # mixed-scripts, Latin, Japanese and Cyrillic letters, which no single ANSI
 # code page of Windows holds; not-utf-8, a Latin-1 name, whose bytes are not
 # UTF-8 (as an old system's files may be named).
@@ -129,7 +129,7 @@ directory_named() {
 }
 
 # link_elsewhere [older]: test.txt is a symbolic link to ../elsewhere/target, in a
-# folder the program may write to; with older, the target holds an older file.
+# directory the program may write to; with older, the target holds an older file.
 link_elsewhere() {
     takes link_elsewhere 0 1 $#
     must mkdir "$work/elsewhere"
@@ -139,9 +139,9 @@ link_elsewhere() {
     must ln -s ../elsewhere/target test.txt
 }
 
-# someone_elses FILE: FILE belongs to another user than the run's (root), in a
-# folder that the run's user owns: a file it may neither write nor keep from
-# being removed.
+# someone_elses FILE: FILE belongs to root, and the run's user may not write
+# it. The directory is the run's user's, so that user could still remove FILE
+# or put another file in its place; a right program does neither.
 someone_elses() {
     takes someone_elses 1 1 $#
     [ -n "$as_user" ] || skip "not run: only root can give a file to another user"

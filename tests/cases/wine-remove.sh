@@ -38,7 +38,7 @@ remove() {
     as_owner wineserver -k || true
     # shellcheck disable=SC2046 # a list of process IDs
     kill -9 $(stragglers) 2>/dev/null || true
-    # Cases killed in the middle leave their folders in the prefix's TMPDIR,
+    # Cases killed in the middle leave their directories in the prefix's TMPDIR,
     # perhaps with a volume still mounted.
     for point in "$WINEPREFIX"/tmp/testfile.*/case "$WINEPREFIX"/tmp/testfile.*/volume; do
         ! mountpoint -q "$point" 2>/dev/null || umount -l "$point"

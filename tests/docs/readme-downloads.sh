@@ -3,9 +3,9 @@
 # SPDX-License-Identifier: MIT
 # usage: readme-downloads.sh ROOT VERSION
 # README's download table must name, in the presets' order, one row for each
-# Linux build that ships: what `uname -m` says on such a machine, its .deb and
-# its tarball. A preset added, renamed or given another Debian architecture
-# without the README following fails here.
+# Linux build that ships: what `uname -m` says on such a machine, its .deb,
+# its .rpm and its tarball. A preset added, renamed or given another name for
+# an architecture fails here until the README follows.
 
 # shellcheck disable=SC2016 # the backquotes are Markdown's, not the shell's
 
@@ -15,14 +15,14 @@ set -eu
 root=$1
 version=$2
 
-expected=$(cmake -P "$root/cmake/presets.cmake" --ships system uname arch processor |
-    while read -r system uname arch processor; do
+expected=$(cmake -P "$root/cmake/presets.cmake" --ships system uname arch rpm processor |
+    while read -r system uname arch rpm processor; do
         [ "$system" = linux ] || continue
         [ "$uname" != - ] || { echo "the preset for $processor has no uname field" >&2; exit 2; }
         # Several names, as "`a` or `b`".
         names=$(printf '%s' "$uname" | sed 's/^/`/; s/$/`/; s/,/` or `/g')
-        printf '| %s | `testfile_%s_%s.deb` | `testfile-%s-%s-linux.tar.gz` |\n' \
-            "$names" "$version" "$arch" "$version" "$processor"
+        printf '| %s | `testfile_%s_%s.deb` | `testfile-%s-1.%s.rpm` | `testfile-%s-%s-linux.tar.gz` |\n' \
+            "$names" "$version" "$arch" "$version" "$rpm" "$version" "$processor"
     done)
 
 actual=$(awk -f "$root/tests/docs/readme-downloads.awk" "$root/README.md")

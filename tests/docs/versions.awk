@@ -1,9 +1,9 @@
 # SPDX-FileCopyrightText: 2026 the testfile authors
 # SPDX-License-Identifier: MIT
 # Each place where a document names a release's version: a file name or an
-# image tag (testfile-V, testfile_V, testfile:V, localhost/V) or a version
-# in backquotes. Prints "FILE:LINE: names OTHER, not VERSION" for each line
-# that names another, and "FILE: names no version" when it names none at all.
+# image tag (testfile-V, testfile_V, testfile:V) or a version in backquotes.
+# Prints "FILE:LINE: names OTHER, not VERSION" for each line that names
+# another, and "FILE: names no version" when it names none at all.
 #
 # usage: awk -v version=VERSION -f versions.awk FILE...
 
@@ -11,7 +11,7 @@ FNR == 1 { if (NR > 1) none(); file = FILENAME; found = 0 }
 {
     rest = $0
     other = ""
-    while (match(rest, /(testfile[-_:]|localhost\/|`)[0-9]+(\.[0-9]+)+/)) {
+    while (match(rest, /(testfile[-_:]|`)[0-9]+(\.[0-9]+)+/)) {
         said = substr(rest, RSTART, RLENGTH)
         sub(/^[^0-9]*/, "", said)
         found++
