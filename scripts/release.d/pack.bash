@@ -34,10 +34,9 @@ source_archive() {
     if [ "$1" = yes ]; then
         git archive --format=tar HEAD | tar -x -C "${release[stage]}/source/$name"
     else
-        # An export, before anything is built in it: what it holds is the commit's,
-        # but for the npm packages that scripts/install-packages puts beside the example.
+        # An export, before anything is built in it: what it holds is the commit's.
         tar -C "${release[root]}" --exclude=./build --exclude=./dist --exclude="./${release[out]#"${release[root]}"/}" \
-            --exclude=./examples/kubernetes/node_modules -cf - . |
+            -cf - . |
             tar -x -C "${release[stage]}/source/$name"
     fi
     pack_tar "${release[stage]}/source" "$name" "${release[out]}/$name.tar.gz"
