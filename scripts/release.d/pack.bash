@@ -89,8 +89,8 @@ deb() {
     rm "$doc/LICENSE" "$doc/NOTICES" "$doc/CHANGELOG.md"
     mkdir -p "$pkg/usr/share/lintian/overrides"
     cat >"$pkg/usr/share/lintian/overrides/testfile" <<EOF
-# On purpose: a run is a process start and four system calls, and a dynamic
-# link would spend most of it in the loader. The program reads no input.
+# On purpose: a run is a process start and about a dozen system calls. A
+# dynamic link would spend most of it in the loader. The program reads no input.
 testfile: statically-linked-binary [usr/bin/testfile]
 EOF
     # The sources of what the program holds: musl's, and GCC's for its start
