@@ -1,17 +1,21 @@
 // SPDX-FileCopyrightText: 2026 the testfile authors
 // SPDX-License-Identifier: MIT
-// Checks Kubernetes manifests offline against the API's own schemas, with
-// kubernetes-models: each document's apiVersion and kind pick its model, and
-// validate() rejects a wrong type, a missing required field or a bad enum
-// value. (It does not reject an unknown field.)
+// Checks Kubernetes manifests offline against the API's own definitions, in
+// schema.json beside this file (make-schema.js says where they come from),
+// with Debian's node-ajv and node-js-yaml: each document's apiVersion and
+// kind pick its definition, which rejects a wrong type, a missing required
+// field or a bad enum value. (It does not reject an unknown field, and it
+// does not check formats such as int32.)
 //
-// usage: node examples/kubernetes/check.js FILE.yaml...
+// usage: NODE_PATH=/usr/share/nodejs node examples/kubernetes/check.js FILE.yaml...
 //
 // Exits 0 when every document of every file is valid, 1 naming each one that
 // is not, 2 on bad usage.
 "use strict";
 const fs = require("fs");
-const YAML = require("yaml");
+const path = require("path");
+const Ajv = require("ajv");
+const YAML = require("js-yaml");
 
 const files = process.argv.slice(2);
 if (files.length === 0) {
@@ -19,35 +23,40 @@ if (files.length === 0) {
   process.exit(2);
 }
 
+const { definitions } = JSON.parse(fs.readFileSync(path.join(__dirname, "schema.json"), "utf8"));
+const ajv = new Ajv({ nullable: true, format: false, jsonPointers: true });
+for (const [id, schema] of Object.entries(definitions)) ajv.addSchema(schema, id);
+
+// The definition of a kind: "batch/v1" Job is io.k8s.api.batch.v1.Job, the
+// core group's "v1" Pod is io.k8s.api.core.v1.Pod, and "networking.k8s.io/v1"
+// is io.k8s.api.networking.v1.
+function definition(apiVersion, kind) {
+  const [group, version] = String(apiVersion).includes("/") ? String(apiVersion).split("/") : ["core", apiVersion];
+  return `io.k8s.api.${group.replace(/\.k8s\.io$/, "")}.${version}.${kind}`;
+}
+
 let bad = 0;
 for (const file of files) {
-  const docs = YAML.parseAllDocuments(fs.readFileSync(file, "utf8"));
-  docs.forEach((doc, i) => {
+  let docs;
+  try {
+    docs = YAML.loadAll(fs.readFileSync(file, "utf8")).filter((doc) => doc !== null);
+  } catch (e) {
+    console.error(`${file}: not YAML: ${e.message.split("\n")[0]}`);
+    bad++;
+    continue;
+  }
+  docs.forEach((object, i) => {
     const where = `${file}, document ${i + 1}`;
-    if (doc.errors.length > 0) {
-      console.error(`${where}: not YAML: ${doc.errors[0].message}`);
-      bad++;
-      return;
-    }
-    const object = doc.toJS();
     const { apiVersion, kind } = object || {};
-    let Model;
-    try {
-      // "batch/v1" is kubernetes-models/batch/v1; the core group's "v1" is kubernetes-models/v1.
-      Model = require(`kubernetes-models/${apiVersion}`)[kind];
-    } catch (e) {
-      Model = undefined;
-    }
-    if (typeof Model !== "function") {
-      console.error(`${where}: no model of apiVersion ${apiVersion}, kind ${kind}`);
+    const validate = ajv.getSchema(definition(apiVersion, kind));
+    if (!validate) {
+      console.error(`${where}: no definition of apiVersion ${apiVersion}, kind ${kind} in schema.json`);
       bad++;
-      return;
-    }
-    try {
-      new Model(object).validate();
+    } else if (validate(object)) {
       console.log(`${where}: ${apiVersion} ${kind} ${object.metadata && object.metadata.name}: valid`);
-    } catch (e) {
-      console.error(`${where}: ${apiVersion} ${kind}: ${e.message}`);
+    } else {
+      const e = validate.errors[0];
+      console.error(`${where}: ${apiVersion} ${kind}: ${e.dataPath || "/"} ${e.message}`);
       bad++;
     }
   });

@@ -34,10 +34,9 @@ source_archive() {
     if [ "$1" = yes ]; then
         git archive --format=tar HEAD | tar -x -C "${release[stage]}/source/$name"
     else
-        # An export, before anything is built in it: what it holds is the commit's,
-        # but for the npm packages that scripts/install-packages puts beside the example.
+        # An export, before anything is built in it: what it holds is the commit's.
         tar -C "${release[root]}" --exclude=./build --exclude=./dist --exclude="./${release[out]#"${release[root]}"/}" \
-            --exclude=./examples/kubernetes/node_modules -cf - . |
+            -cf - . |
             tar -x -C "${release[stage]}/source/$name"
     fi
     pack_tar "${release[stage]}/source" "$name" "${release[out]}/$name.tar.gz"
@@ -90,8 +89,8 @@ deb() {
     rm "$doc/LICENSE" "$doc/NOTICES" "$doc/CHANGELOG.md"
     mkdir -p "$pkg/usr/share/lintian/overrides"
     cat >"$pkg/usr/share/lintian/overrides/testfile" <<EOF
-# On purpose: a run is a process start and four system calls, and a dynamic
-# link would spend most of it in the loader. The program reads no input.
+# On purpose: a run is a process start and about a dozen system calls. A
+# dynamic link would spend most of it in the loader. The program reads no input.
 testfile: statically-linked-binary [usr/bin/testfile]
 EOF
     # The sources of what the program holds: musl's, and GCC's for its start

@@ -5,8 +5,8 @@
 # (under root, in a network namespace of its own) with
 # examples/kubernetes/check.js, and proves that the check catches what it
 # exists to catch: each broken copy in the table below must be rejected, with
-# the reason given. Needs `npm ci` in examples/kubernetes (scripts/install-packages
-# runs it).
+# the reason given. Needs node with Debian's node-ajv and node-js-yaml
+# (scripts/install-packages installs them).
 #
 # usage: sh tests/docs/kubernetes-example.sh
 
@@ -15,10 +15,18 @@ set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 dir=$root/examples/kubernetes
 example=$dir/probe-volume.yaml
-if ! { [ -d "$dir/node_modules/kubernetes-models" ] && [ -d "$dir/node_modules/yaml" ]; }; then
-    echo "tests/docs/kubernetes-example.sh: examples/kubernetes has no node_modules: run scripts/install-packages (npm ci there)" >&2
+# shellcheck disable=SC2034 # read by scripts/packages.sh
+ROOT=$root
+# shellcheck source=../../scripts/packages.sh
+. "$root/scripts/packages.sh"
+lacking=$(missing node /usr/share/nodejs/ajv/package.json /usr/share/nodejs/js-yaml/package.json)
+if [ -n "$lacking" ]; then
+    echo "tests/docs/kubernetes-example.sh: missing (scripts/install-packages installs them): $lacking" >&2
     exit 2
 fi
+# Where Debian's node modules are, for a node that does not look there itself.
+NODE_PATH=/usr/share/nodejs
+export NODE_PATH
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/testfile-kubernetes.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 trap 'exit 1' HUP INT TERM
@@ -58,13 +66,13 @@ broken() {
 check "as it is" 0 "batch/v1 Job testfile-probe-data: valid" "$example"
 check "as it is, the init container" 0 "apps/v1 Deployment app-with-probed-volume: valid" "$example"
 broken "a user number given as text" 's/runAsUser: 65532/runAsUser: "65532"/' \
-    "spec/template/spec/securityContext/runAsUser must be integer"
+    "/spec/template/spec/securityContext/runAsUser should be integer"
 broken "a container without its name" '/- name: testfile$/{s//- image: other/;n;d;}' \
-    "spec/template/spec/containers/0 must have required property name"
+    "/spec/template/spec/containers/0 should have required property 'name'"
 broken "a claim without its name" '0,/claimName: data/s//readOnly: false/' \
-    "persistentVolumeClaim must have required property claimName"
+    "/spec/template/spec/volumes/0/persistentVolumeClaim should have required property 'claimName'"
 broken "a restart policy that does not exist" 's/restartPolicy: Never/restartPolicy: Sometimes/' \
-    "restartPolicy must be equal to one of the allowed values"
+    "/spec/template/spec/restartPolicy should be equal to one of the allowed values"
 broken "not YAML" 's/^kind: Job$/kind: [Job/' "not YAML"
 [ "$failed" -eq 0 ] || exit 1
 echo "kubernetes example: valid${offline:+, offline}; each broken copy rejected"
