@@ -19,9 +19,13 @@
 #   arch       TESTFILE_DEBIAN_ARCH, its Debian architecture
 #   triple     TESTFILE_TRIPLE, the GNU triple of its compiler
 #   emulator   CMAKE_CROSSCOMPILING_EMULATOR, what runs its program here
+#   cxx, rc    CMAKE_CXX_COMPILER, CMAKE_RC_COMPILER, where a preset names
+#              them (the Windows ones; linux.cmake makes the Linux compiler)
 # Any other name is read from the preset's "vendor": { "testfile": { ... } }
-# object, which the presets use for facts of their own (uname, rpm, oci); a
-# name that no preset has there is an error.
+# object, which the presets use for facts of their own: uname, rpm, oci for
+# Linux; pe (the file format objdump names) and msi (the installer's
+# platform, as its summary's Template says it) for Windows. A name that no
+# preset has there is an error.
 # Like cacheVariables, every field but "hidden" is inherited.
 
 cmake_minimum_required(VERSION 3.25)
@@ -112,6 +116,8 @@ set(variable_processor CMAKE_SYSTEM_PROCESSOR)
 set(variable_arch TESTFILE_DEBIAN_ARCH)
 set(variable_triple TESTFILE_TRIPLE)
 set(variable_emulator CMAKE_CROSSCOMPILING_EMULATOR)
+set(variable_cxx CMAKE_CXX_COMPILER)
+set(variable_rc CMAKE_RC_COMPILER)
 
 # A vendor field that no preset sets is a misspelt name, not one that does not
 # apply anywhere: it would read as "-" for every build.

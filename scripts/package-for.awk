@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The Debian package of the command `want` (awk -v want=...), from
 # scripts/packages.txt. A name may hold one *, standing for any text; the
-# same * in the package's name is then that text.
+# same * in the package's name is then that text, with each _ as -, as no
+# Debian package's name holds a _ (x86_64 names the package's x86-64).
 /^#/ || NF < 2 { next }
 {
     star = index($1, "*")
@@ -17,8 +18,10 @@
         substr(want, length(want) - length(tail) + 1) != tail)
         next
     star = index($2, "*")
+    text = substr(want, length(head) + 1, size)
+    gsub(/_/, "-", text)
     if (star)
-        $2 = substr($2, 1, star - 1) substr(want, length(head) + 1, size) substr($2, star + 1)
+        $2 = substr($2, 1, star - 1) text substr($2, star + 1)
     print $2
     exit
 }

@@ -195,18 +195,19 @@ compiler_of() {
     sed -n "s/^set(CMAKE_${2}_COMPILER \"\\(.*\\)\")\$/\\1/p" "$record"
 }
 
-# buildinfo PACKAGES PREPROCESSOR MUSL-DEBS FILE...: BUILDINFO, Debian's
+# buildinfo PACKAGES PREPROCESSORS MUSL-DEBS FILE...: BUILDINFO, Debian's
 # .buildinfo of the release, by dpkg-genbuildinfo: the files FILE... in
 # OUTDIR with their checksums; the installed packages that PACKAGES names
 # ("name architecture version" of each that shaped the bytes) and the
 # release's other tools, with what they depend on (Installed-Build-Depends).
 # Then what Debian's form has no field for: the source commit; those tools'
-# packages, from which verify resolves this machine's; windres's
-# PREPROCESSOR; each musl-dev linked (the file MUSL-DEBS, a line each, as
-# cmake/musl-dev.lock pins them), which no package here installs; and the
-# archives apt installs from.
+# packages, from which verify resolves this machine's; the preprocessor that
+# each Windows build's windres ran (the file PREPROCESSORS, a line
+# "processor: command: package" each); each musl-dev linked (the file
+# MUSL-DEBS, a line each, as cmake/musl-dev.lock pins them), which no
+# package here installs; and the archives apt installs from.
 buildinfo() {
-    local packages=$1 preprocessor=$2 musl=$3 tools=${release[stage]}/build-tools tool
+    local packages=$1 preprocessors=$2 musl=$3 tools=${release[stage]}/build-tools tool
     shift 3
     {
         cat "$packages"
@@ -216,7 +217,8 @@ buildinfo() {
     echo "X-Source-Commit: ${release[commit]}"
     echo "X-Build-Tools:"
     as_list <"$tools"
-    echo "X-Windres-Preprocessor: $preprocessor"
+    echo "X-Windres-Preprocessor:"
+    sort "$preprocessors" | as_lines
     echo "X-Musl-Dev:"
     sort "$musl" | as_lines
     echo "X-Debian-Archives:"

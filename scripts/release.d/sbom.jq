@@ -15,6 +15,7 @@ def id: gsub("[^A-Za-z0-9.-]"; "-");
 | . as $rows
 | ($rows | map(.archive) | unique) as $programs
 | ($rows | map({name, package, arch, pkgversion, source, srcversion, licence, files, origin}) | unique) as $parts
+| ($parts | map(select(.source == "mingw-w64") | .package) | unique) as $runtimes
 | {
     spdxVersion: "SPDX-2.3",
     dataLicense: "CC0-1.0",
@@ -25,7 +26,9 @@ def id: gsub("[^A-Za-z0-9.-]"; "-");
     hasExtractedLicensingInfos: [{
       licenseId: "LicenseRef-public-domain",
       name: "public domain",
-      extractedText: "The MinGW-w64 runtime start files (mingw-w64-crt/crt) are in the public domain, as the copyright file of the Debian package mingw-w64-x86-64-dev states."
+      extractedText: ("The MinGW-w64 runtime start files (mingw-w64-crt/crt) are in the public domain, as the copyright "
+        + (if ($runtimes | length) == 1 then "file of the Debian package " + $runtimes[0] + " states."
+           else "files of the Debian packages " + ($runtimes | join(" and ")) + " state." end))
     }],
     documentDescribes: [$programs[] | "SPDXRef-Program-" + id],
     packages: (

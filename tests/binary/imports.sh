@@ -1,21 +1,23 @@
 #!/bin/sh
 # SPDX-FileCopyrightText: 2026 the testfile authors
 # SPDX-License-Identifier: MIT
-# usage: imports.sh OBJDUMP PROGRAM.exe
-# The Windows build is a 64-bit console program that needs no DLL beyond the
-# system's own and its C runtime: nothing from the cross toolchain's runtime.
+# usage: imports.sh OBJDUMP PROGRAM.exe FORMAT
+# The Windows build is a console program for its preset's processor (FORMAT,
+# the PE file format that OBJDUMP names, from the preset) that needs no DLL
+# beyond the system's own and its C runtime: nothing from the cross
+# toolchain's runtime. The format names the word size too: a 64-bit one is
+# PE32+ only.
 
 set -eu
 
-[ $# -eq 2 ] || { echo "usage: imports.sh OBJDUMP PROGRAM.exe" >&2; exit 2; }
+[ $# -eq 3 ] || { echo "usage: imports.sh OBJDUMP PROGRAM.exe FORMAT" >&2; exit 2; }
 headers=$("$1" -p "$2")
 problems=
 # has PATTERN: the headers have a line that matches PATTERN (extended).
 has() {
     printf '%s\n' "$headers" | grep -Eq "$1"
 }
-has 'file format pei-x86-64' || problems="$problems not an x86-64 PE file;"
-has '^Magic[[:space:]]+020b' || problems="$problems not PE32+;"
+has "file format $3\$" || problems="$problems not of the file format $3;"
 has '^Subsystem[[:space:]]+0+3[[:space:]]' || problems="$problems not a console program;"
 
 dlls=$(printf '%s\n' "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p')
