@@ -19,6 +19,8 @@
 #   arch       TESTFILE_DEBIAN_ARCH, its Debian architecture
 #   triple     TESTFILE_TRIPLE, the GNU triple of its compiler
 #   emulator   CMAKE_CROSSCOMPILING_EMULATOR, what runs its program here
+#   crt        TESTFILE_MINGW_CRT, the MinGW-w64 runtime's name for the
+#              libraries of its processor, where the runtime is built here
 # Any other name is read from the preset's "vendor": { "testfile": { ... } }
 # object, which the presets use for facts of their own (uname, rpm, oci).
 # Like cacheVariables, every field but "hidden" is inherited.
@@ -111,6 +113,7 @@ set(variable_processor CMAKE_SYSTEM_PROCESSOR)
 set(variable_arch TESTFILE_DEBIAN_ARCH)
 set(variable_triple TESTFILE_TRIPLE)
 set(variable_emulator CMAKE_CROSSCOMPILING_EMULATOR)
+set(variable_crt TESTFILE_MINGW_CRT)
 
 set(table "")
 foreach(name IN LISTS names)
@@ -135,7 +138,7 @@ foreach(name IN LISTS names)
       endif()
     elseif(field STREQUAL "system")
       lookup(${name} toolchainFile toolchain)
-      if(toolchain MATCHES "windows\\.cmake$")
+      if(toolchain MATCHES "windows(-[a-z]+)?\\.cmake$")
         set(value windows)
       else()
         set(value linux)
