@@ -5,7 +5,8 @@
 # Debian has no MinGW-w64 compiler for, from Debian's mingw-w64 source
 # package in SOURCE-DIR (its .dsc and the files that the .dsc names), with
 # clang-16 and LLVM's archiver and dlltool. Puts in OUT-DIR one archive,
-# mingw-w64_VERSION_TRIPLE.tar.gz, holding the sysroot: include/ and lib/.
+# mingw-w64_VERSION_TRIPLE.tar.gz, holding the sysroot (include/ and lib/)
+# and Debian's copyright file of the package (share/doc/mingw-w64/copyright).
 # Run by cmake/mingw-sysroot.cmake, which checks every file against
 # cmake/mingw-w64.lock, before and after.
 #
@@ -23,7 +24,7 @@
 # empty, for the program throws nothing. The same source and tools give the
 # same archive, bit for bit: the build runs in a fresh directory of its own
 # with an empty environment but PATH, LC_ALL=C, TZ=UTC and umask 022; the
-# archivers are deterministic; and the tar holds no owner, and the time of
+# archivers are deterministic; and the tar holds no owner, fixed modes, and the time of
 # the source's changelog.
 
 set -eu
@@ -108,7 +109,10 @@ run chkstk $cc $flags -c "$chkstk" -o chkstk.o
 run libgcc llvm-ar-16 rcD root/lib/libgcc.a chkstk.o
 run libgcc_eh llvm-ar-16 rcD root/lib/libgcc_eh.a
 
+# The package's copyright file, for the notices of what links it.
+mkdir -p root/share/doc/mingw-w64
+cp src/debian/copyright root/share/doc/mingw-w64/copyright
 name=mingw-w64_${version}_$triple.tar.gz
-tar --sort=name --mtime="@$epoch" --owner=0 --group=0 --numeric-owner --format=gnu \
-    -C root -cf - include lib | gzip -9n >"$name"
+tar --sort=name --mtime="@$epoch" --owner=0 --group=0 --numeric-owner --mode=u+rwX,go=rX --format=gnu \
+    -C root -cf - include lib share | gzip -9n >"$name"
 mv "$name" "$out/"
