@@ -21,6 +21,8 @@
 #   emulator   CMAKE_CROSSCOMPILING_EMULATOR, what runs its program here
 #   cxx, rc    CMAKE_CXX_COMPILER, CMAKE_RC_COMPILER, where a preset names
 #              them (the Windows ones; linux.cmake makes the Linux compiler)
+#   crt        TESTFILE_MINGW_CRT, the MinGW-w64 runtime's name for the
+#              libraries of its processor, where the runtime is built here
 # Any other name is read from the preset's "vendor": { "testfile": { ... } }
 # object, which the presets use for facts of their own: uname, rpm, oci for
 # Linux; pe (the file format objdump names) and msi (the installer's
@@ -118,6 +120,7 @@ set(variable_triple TESTFILE_TRIPLE)
 set(variable_emulator CMAKE_CROSSCOMPILING_EMULATOR)
 set(variable_cxx CMAKE_CXX_COMPILER)
 set(variable_rc CMAKE_RC_COMPILER)
+set(variable_crt TESTFILE_MINGW_CRT)
 
 # A vendor field that no preset sets is a misspelt name, not one that does not
 # apply anywhere: it would read as "-" for every build.
@@ -161,7 +164,7 @@ foreach(name IN LISTS names)
       endif()
     elseif(field STREQUAL "system")
       lookup(${name} toolchainFile toolchain)
-      if(toolchain MATCHES "windows\\.cmake$")
+      if(toolchain MATCHES "windows(-[a-z]+)?\\.cmake$")
         set(value windows)
       else()
         set(value linux)
