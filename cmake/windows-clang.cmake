@@ -19,7 +19,7 @@ if(NOT in_try_compile)
   if(NOT TESTFILE_TRIPLE OR NOT TESTFILE_MINGW_CRT)
     message(FATAL_ERROR "cmake/windows-clang.cmake needs TESTFILE_TRIPLE and TESTFILE_MINGW_CRT: configure with a preset")
   endif()
-  foreach(tool clang++-16 ld.lld-16 llvm-windres-16 llvm-objdump-16)
+  foreach(tool clang++-16 ld.lld-16 llvm-objdump-16)
     string(MAKE_C_IDENTIFIER "TESTFILE_${tool}" variable)
     string(TOUPPER ${variable} variable)
     testfile_program(${variable} ${tool} "the ${TESTFILE_TRIPLE} build")
@@ -44,14 +44,10 @@ set(CMAKE_CXX_LINK_FLAGS "-fuse-ld=lld-16 -nostdlib++ -static-libgcc -Wl,--Xlink
 # The C compiler of the Windows cases' helper, hold-open.exe.
 set(TESTFILE_MINGW_CC_COMMAND clang-16 --target=${TESTFILE_TRIPLE} --sysroot=${CMAKE_SYSROOT} -fuse-ld=lld-16 -static-libgcc)
 
-# llvm-windres preprocesses with the clang of the directory it is run from,
-# and, run by its name in /usr/bin, with any clang there: it is run from
-# LLVM 16's own directory, where it is llvm-rc under the name that makes it
-# take windres's arguments.
-find_program(TESTFILE_LLVM_WINDRES llvm-windres-16 REQUIRED)
-file(REAL_PATH ${TESTFILE_LLVM_WINDRES} llvm_rc)
-get_filename_component(llvm_bin ${llvm_rc} DIRECTORY)
-set(CMAKE_RC_COMPILER ${llvm_bin}/llvm-windres)
+# The preset names the resource compiler. llvm-windres preprocesses with the
+# clang of the directory it is run from: run by its name in /usr/bin, it takes
+# whatever clang is there, so the preset names the one in LLVM 16's own
+# directory.
 # The sysroot's headers, quoted for a build tree whose path holds a space.
 set(CMAKE_RC_FLAGS_INIT "--target=${TESTFILE_TRIPLE} \"--include-dir=${CMAKE_SYSROOT}/include\"")
 set(CMAKE_OBJDUMP llvm-objdump-16 CACHE FILEPATH "The objdump of the exe's checks")
