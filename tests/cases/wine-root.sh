@@ -79,7 +79,8 @@ unregister() {
     # Unmounted under us: on older kernels the handlers outlive the mount.
     mountpoint -q "$binfmt" || { mount -t binfmt_misc binfmt_misc "$binfmt" && : >"$mounted_by_us"; } || return 0
     [ ! -e "$binfmt/$handler" ] || echo -1 >"$binfmt/$handler"
-    if [ -e "$mounted_by_us" ] && ! ls "$binfmt" | grep -q '^testfile-'; then
+    set -- "$binfmt"/testfile-*
+    if [ -e "$mounted_by_us" ] && [ ! -e "$1" ]; then
         umount "$binfmt" && rm -f "$mounted_by_us"
     fi
     exec 7>&-
@@ -117,6 +118,14 @@ create)
     # A run that was killed before its watcher woke may have left it all here.
     remove
     mkdir -p "$dir"
+    # The root takes about 400 MB, and its packages 70 MB more while it is
+    # made: never the last of a disk.
+    free=$(df -Pk "$dir" | awk 'NR == 2 { print $4 }')
+    if [ "$free" -lt 1048576 ]; then
+        rmdir "$dir"
+        echo "wine-root.sh: the arm64 root needs 1 GiB free beside $dir, and there are $((free / 1024)) MiB" >&2
+        exit 1
+    fi
     # The watcher first, in a session of its own, so that neither a kill of
     # this script nor of its process group keeps it from its work.
     carried=$(cat "$here/binfmt.sh" "$here/wine-root.sh") || exit 1
