@@ -10,7 +10,7 @@
 # kernel hands to qemu-aarch64 through binfmt_misc; they name the root's
 # loader, and find the root's libraries through LD_LIBRARY_PATH. Not qemu's
 # QEMU_LD_PREFIX, which would show the root's / in place of this machine's to
-# Wine: then it finds no drive for a folder outside C:, and cannot spell one
+# Wine: then it finds no drive for a directory outside C:, and cannot spell one
 # whose name is not UTF-8. So no chroot, no privilege, and the files the
 # program sees are this machine's. As wine does, it says what is wrong on its
 # standard error, starting "wine-arm64.sh:", and exits 125.
