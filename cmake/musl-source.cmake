@@ -15,7 +15,8 @@
 # SHA-256 is not the lock's is refused, with both. The files stay in
 # DIR/source, for the release to name. The .deb is then taken from that
 # folder when an earlier build left it there, else built; whether it is the
-# lock's is the caller's check, as for a downloaded one.
+# lock's is the caller's check, as for a downloaded one. Builds that share
+# that folder take turns from the fetch until the caller returns.
 macro(testfile_musl_dev_from_source lock version dir)
   testfile_program(TESTFILE_DPKG_SOURCE dpkg-source "building musl-dev from source")
   testfile_program(TESTFILE_DPKG_BUILDPACKAGE dpkg-buildpackage "building musl-dev from source")
@@ -38,6 +39,15 @@ macro(testfile_musl_dev_from_source lock version dir)
   set(source_dir ${dir}/source)
   file(MAKE_DIRECTORY ${source_dir})
   set(cache "$ENV{TESTFILE_DEB_CACHE}")
+  if(cache)
+    # Builds that share the cache side by side make this musl-dev once: the
+    # others wait here for their turn, then take what the first left there.
+    file(MAKE_DIRECTORY ${cache})
+    file(LOCK ${cache}/.${deb_name}.turn GUARD FUNCTION TIMEOUT 900 RESULT_VARIABLE waited)
+    if(waited)
+      message(FATAL_ERROR "waited in vain for another build to make ${deb_name} in ${cache}: ${waited}")
+    endif()
+  endif()
   set(source_cached TRUE)
   foreach(name IN LISTS source_names)
     if(NOT cache OR NOT EXISTS ${cache}/${name})
