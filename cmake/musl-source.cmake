@@ -16,7 +16,7 @@
 # DIR/source, for the release to name. The .deb is then taken from that
 # folder when an earlier build left it there, else built; whether it is the
 # lock's is the caller's check, as for a downloaded one. Builds that share
-# that folder take turns from the fetch until the caller returns.
+# that directory take turns, from the fetch until the caller returns.
 macro(testfile_musl_dev_from_source lock version dir)
   testfile_program(TESTFILE_DPKG_SOURCE dpkg-source "building musl-dev from source")
   testfile_program(TESTFILE_DPKG_BUILDPACKAGE dpkg-buildpackage "building musl-dev from source")
