@@ -41,6 +41,7 @@ function(testfile_mingw_sysroot dir)
   endforeach()
   file(REMOVE_RECURSE ${dir})
   file(MAKE_DIRECTORY ${dir})
+  testfile_take_turn(mingw-w64_${plain_version}_${TESTFILE_TRIPLE}.tar.gz)
   testfile_source_package(${lock} mingw-w64 ${version} ${dir}/source)
   testfile_built(${archive} "the MinGW-w64 runtime ${version} for ${TESTFILE_TRIPLE}"
     sh ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../scripts/build-mingw-w64.sh

@@ -12,13 +12,15 @@
 # (cmake/source-package.cmake); they stay in DIR/source, for the release to
 # name. The .deb is then taken from TESTFILE_DEB_CACHE's directory when an
 # earlier build left it there, else built; whether it is the lock's is the
-# caller's check, as for a downloaded one.
+# caller's check, as for a downloaded one. Builds that share that directory
+# take turns, from the fetch until the caller returns.
 include(${CMAKE_CURRENT_LIST_DIR}/source-package.cmake)
 
 macro(testfile_musl_dev_from_source lock version dir)
   testfile_program(TESTFILE_DPKG_SOURCE dpkg-source "building musl-dev from source")
   testfile_program(TESTFILE_DPKG_BUILDPACKAGE dpkg-buildpackage "building musl-dev from source")
   testfile_program(TESTFILE_DH dh "building musl-dev from source")
+  testfile_take_turn(${deb_name})
   testfile_source_package(${lock} musl ${version} ${dir}/source)
   testfile_built(${dir}/${deb_name} "musl-dev ${version} for ${TESTFILE_DEBIAN_ARCH}"
     sh ${CMAKE_CURRENT_LIST_DIR}/../scripts/build-musl-dev.sh ${TESTFILE_DEBIAN_ARCH} ${dir}/source ${dir})

@@ -105,6 +105,20 @@ function(testfile_source_package lock package version dir)
   endif()
 endfunction()
 
+# testfile_take_turn(NAME), a macro, so that its lock lasts until its
+# caller's function returns: builds that share TESTFILE_DEB_CACHE side by
+# side make the built file NAME once. The others wait here for their turn,
+# then take what the first left in the cache.
+macro(testfile_take_turn name)
+  if(NOT "$ENV{TESTFILE_DEB_CACHE}" STREQUAL "")
+    file(MAKE_DIRECTORY "$ENV{TESTFILE_DEB_CACHE}")
+    file(LOCK "$ENV{TESTFILE_DEB_CACHE}/.${name}.turn" GUARD FUNCTION TIMEOUT 900 RESULT_VARIABLE waited)
+    if(waited)
+      message(FATAL_ERROR "waited in vain for another build to make ${name} in $ENV{TESTFILE_DEB_CACHE}: ${waited}")
+    endif()
+  endif()
+endmacro()
+
 # testfile_built(FILE WHAT COMMAND...), a macro, so that it sets its caller's
 # from: FILE, which COMMAND builds from a source package's files, taken from
 # the directory TESTFILE_DEB_CACHE names when an earlier build left it there,
