@@ -68,14 +68,14 @@ linked_lld() {
 # the program, as "name|package|architecture|version|source|source-version|licence|files|origin",
 # origin saying what a component built here was built from (else empty).
 # BUILT-DIR, when given, holds what the build built here from Debian's
-# source: a musl-dev, or a MinGW-w64 runtime (with its sysroot/).
+# source: a musl-dev, or a MinGW-w64 runtime (with its archive).
 components() {
     local map taken file key name package source built
     declare -A files=() what=() origin=()
     map=$(link_map "$1" "$2")
     taken=$(linked "$map" "$1")
     while read -r file; do
-        if [ -n "$3" ] && [ -d "$3/sysroot" ] && [[ $(readlink -f "$file") == "$(readlink -f "$3")"/* ]]; then
+        if [ -n "$3" ] && compgen -G "$3/mingw-w64_*.tar.gz" >/dev/null && [[ $(readlink -f "$file") == "$(readlink -f "$3")"/* ]]; then
             # The runtime's libgcc.a holds only __chkstk, which is testfile's
             # own code (in scripts/mingw-w64/): the program's own
             # licence covers it.
