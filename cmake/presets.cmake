@@ -19,6 +19,7 @@
 #   arch       TESTFILE_DEBIAN_ARCH, its Debian architecture
 #   triple     TESTFILE_TRIPLE, the GNU triple of its compiler
 #   emulator   CMAKE_CROSSCOMPILING_EMULATOR, what runs its program here
+#              (${sourceDir} in it is the tree's absolute path)
 #   cxx, rc    CMAKE_CXX_COMPILER, CMAKE_RC_COMPILER, where a preset names
 #              them (the Windows ones; linux.cmake makes the Linux compiler)
 #   crt        TESTFILE_MINGW_CRT, the MinGW-w64 runtime's name for the
@@ -32,7 +33,8 @@
 # Like cacheVariables, every field but "hidden" is inherited.
 
 cmake_minimum_required(VERSION 3.25)
-file(READ ${CMAKE_CURRENT_LIST_DIR}/../CMakePresets.json json)
+get_filename_component(source_dir ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+file(READ ${source_dir}/CMakePresets.json json)
 string(JSON count LENGTH "${json}" configurePresets)
 math(EXPR last "${count} - 1")
 
@@ -175,6 +177,8 @@ foreach(name IN LISTS names)
     else()
       lookup(${name} vendor testfile ${field} value)
     endif()
+    # As CMake expands it in a preset: the emulator may be a script of the tree.
+    string(REPLACE "\${sourceDir}" "${source_dir}" value "${value}")
     if(value STREQUAL "")
       set(value -)
     elseif(value MATCHES " ")
