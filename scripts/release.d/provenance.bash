@@ -222,8 +222,10 @@ mingw_archive() {
 # RUNTIME-DIR, from its archive's name, mingw-w64_VERSION_TRIPLE.tar.gz: the
 # source package's name and version, and the triple it is for.
 mingw_package() {
-    local package version triple
-    IFS=_ read -r package version triple < <(basename "$(mingw_archive "$1")" .tar.gz)
+    local name package version triple
+    # Not read from a process substitution, whose failure would go unseen.
+    name=$(basename "$(mingw_archive "$1")" .tar.gz)
+    IFS=_ read -r package version triple <<<"$name"
     echo "$package $triple $version"
 }
 
