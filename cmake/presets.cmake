@@ -26,9 +26,10 @@
 #              libraries of its processor, where the runtime is built here
 # Any other name is read from the preset's "vendor": { "testfile": { ... } }
 # object, which the presets use for facts of their own: uname, rpm, oci for
-# Linux; pe (the file format objdump names) and msi (the installer's
-# platform, as its summary's Template says it) for Windows. A name that no
-# preset has there is an error.
+# Linux; pe (the file format objdump names), msi (the installer's
+# platform, as its summary's Template says it) and takes (the other
+# platforms, comma-separated, whose installers that Windows installs too) for
+# Windows. A name that no preset has there is an error.
 # Like cacheVariables, every field but "hidden" is inherited.
 
 cmake_minimum_required(VERSION 3.25)
