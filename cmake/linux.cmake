@@ -15,15 +15,6 @@
 set(CMAKE_SYSTEM_NAME Linux)
 include(${CMAKE_CURRENT_LIST_DIR}/packages.cmake)
 
-# A failed toolchain file leaves project() without a build program or a
-# compiler, and CMake reports both after the real error: these quiet that.
-macro(testfile_quiet_follow_on)
-  if(NOT CMAKE_MAKE_PROGRAM)
-    set(CMAKE_MAKE_PROGRAM make)
-  endif()
-  set(CMAKE_CXX_COMPILER testfile-no-compiler)
-endmacro()
-
 # The sysroot is prepared once per build tree, by the project's own configure:
 # when CMake reads this file again, or configures again, the preparation finds
 # the lock's .deb and sysroot there and does nothing. try_compile's runs are

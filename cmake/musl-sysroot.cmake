@@ -17,23 +17,6 @@
 include(${CMAKE_CURRENT_LIST_DIR}/packages.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/musl-source.cmake)
 
-# testfile_sha256(FILE OUT): the SHA-256 of FILE.
-function(testfile_sha256 file out)
-  file(SHA256 ${file} sum)
-  set(${out} ${sum} PARENT_SCOPE)
-endfunction()
-
-# testfile_cache_store(FILE CACHE): FILE copied into the directory CACHE, under a
-# hidden name of this build tree's first and then renamed, so that builds
-# sharing the directory side by side never see half a file.
-function(testfile_cache_store file cache)
-  get_filename_component(name ${file} NAME)
-  string(MD5 tag "${CMAKE_BINARY_DIR}")
-  file(MAKE_DIRECTORY ${cache})
-  file(COPY_FILE ${file} ${cache}/.${name}.${tag})
-  file(RENAME ${cache}/.${name}.${tag} ${cache}/${name})
-endfunction()
-
 function(testfile_musl_sysroot dir)
   testfile_program(TESTFILE_DPKG_DEB dpkg-deb "unpacking musl-dev")
   set(lock ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/musl-dev.lock)
@@ -86,21 +69,16 @@ function(testfile_musl_sysroot dir)
     message(FATAL_ERROR "${from} left no ${deb_name}")
   endif()
   testfile_sha256(${deb} sum)
-  if(NOT sum STREQUAL sha256 AND kind STREQUAL "built")
-    file(REMOVE ${deb})
-    message(FATAL_ERROR "${deb_name} from ${from} has SHA-256 ${sum}, but ${lock} says ${sha256}: "
-      "refusing it. The source was the lock's: if that file was built with other tools (the "
-      "cross compiler, debhelper, dpkg-dev) than the lock was made with, which a release's "
-      "BUILDINFO names, and you mean to build with these, run scripts/update-lock and commit "
-      "the lock; if it is damaged, remove it.")
+  if(kind STREQUAL "built")
+    # Kept for the next build too, once it is the lock's.
+    testfile_check_built(${deb} ${sha256} ${lock} "${from}" "the cross compiler, debhelper, dpkg-dev")
   elseif(NOT sum STREQUAL sha256)
     file(REMOVE ${deb})
     message(FATAL_ERROR "${deb_name} from ${from} has SHA-256 ${sum}, but ${lock} says ${sha256}: "
       "refusing it. If that file is damaged or not Debian's, remove it. If Debian now "
       "serves a musl-dev you mean to build with, run scripts/update-lock and commit the lock.")
-  endif()
-  # Kept for the next build, one built here too: each is checked against the lock.
-  if(cache AND NOT EXISTS ${cache}/${deb_name})
+  elseif(cache AND NOT EXISTS ${cache}/${deb_name})
+    # Kept for the next build, which checks it against the lock again.
     testfile_cache_store(${deb} ${cache})
   endif()
 

@@ -17,3 +17,14 @@ function(testfile_program variable command why)
   endif()
   message(FATAL_ERROR "${command} is not installed, and ${why} needs it.")
 endfunction()
+
+# testfile_quiet_follow_on(), in a toolchain file before what may fail: a
+# failed toolchain file leaves project() without a build program or a
+# compiler, and CMake reports both after the real error. This quiets that;
+# the toolchain file unsets both once it has what it needs.
+macro(testfile_quiet_follow_on)
+  if(NOT CMAKE_MAKE_PROGRAM)
+    set(CMAKE_MAKE_PROGRAM make)
+  endif()
+  set(CMAKE_CXX_COMPILER testfile-no-compiler)
+endmacro()

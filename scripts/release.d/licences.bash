@@ -10,7 +10,7 @@
 # Its inputs: the file of the release's facts that scripts/release names.
 # shellcheck source=inputs.bash
 . "${BASH_SOURCE[0]%/*}/inputs.bash"
-inputs "$1" licences.bash root version maintainer
+inputs "$1" licences.bash root stage version maintainer
 
 # licence FIELD SOURCE: the FIELD (spdx, debian, what or note) of the first row
 # of scripts/release.d/licences.txt whose source matches SOURCE, a Debian source package
@@ -74,7 +74,10 @@ notice() {
 $3"
 }
 
-# notices KIND COMPILER MUSL-DIR: NOTICES for one binary.
+# notices KIND COMPILER BUILT-DIR ARCHIVE: NOTICES for the binary of ARCHIVE.
+# BUILT-DIR holds the musl-dev, or the MinGW-w64 runtime, that the build built
+# here, if any. libgcc's notice is there when the link took GCC's code, as
+# the components of ARCHIVE show.
 notices() {
     local runtime libgcc
     cat <<EOF
@@ -87,11 +90,16 @@ EOF
     if [ "$1" = linux ]; then
         notice "$(deb_source "$(musl_deb "$3")" | cut -d' ' -f1)" "$(musl_said "$3")" \
             "$(cat "$3/unpacked/usr/share/doc/musl-dev/copyright")"
+    elif [ -n "$3" ]; then
+        notice mingw-w64 "$(mingw_package "$3"), built here from Debian's mingw-w64 source package" \
+            "$(cat "$3/sysroot/share/doc/mingw-w64/copyright")"
     else
         runtime=$("$2" -print-file-name=libmsvcrt.a)
         notice "$(source_name "$runtime")" "$(package_of "$runtime")" \
             "$(cat "/usr/share/doc/$(package_of "$runtime" | cut -d' ' -f1)/copyright")"
     fi
+    awk -F'|' -v archive="$4" '$1 == archive && $7 ~ /^gcc-/ { found = 1 } END { exit !found }' \
+        "${release[stage]}/components" || return 0
     libgcc=$("$2" -print-libgcc-file-name)
     notice "$(source_name "$libgcc")" "$(package_of "$libgcc")" "$(gcc_exception "$2")"
 }

@@ -136,7 +136,11 @@ limited() {
             case $kind in
             windows) [ "$platform" != windows ] || { printf 'not applicable under Wine: %s\n' "$why"; return; } ;;
             linux) [ "$platform" != linux ] || { printf 'not applicable on Linux: %s\n' "$why"; return; } ;;
-            emulated) [ -z "$emulator" ] || { printf 'not applicable under %s: %s\n' "${emulator%% *}" "$why"; return; } ;;
+            emulated)
+                # Named by its command, less the directory.
+                command=${emulator%% *}
+                [ -z "$emulator" ] || { printf 'not applicable under %s: %s\n' "${command##*/}" "$why"; return; }
+                ;;
             esac
         done <<EOF
 $limits

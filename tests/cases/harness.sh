@@ -127,7 +127,8 @@ launchable() {
     need timeout prlimit env ${as_user:+setpriv}
     # shellcheck disable=SC2086 # the emulator's first word is its command
     [ -z "$emulator" ] || need ${emulator%% *}
-    [ "$platform" != windows ] || need /usr/lib/wine/wine64
+    # Debian's wine starts the 64-bit loader from its own package.
+    [ "${emulator%% *}" != wine ] || need /usr/lib/wine/wine64
     locale_usable || broken "use the locale $run_locale: $(env -i LC_ALL="$run_locale" locale charmap 2>&1 | head -c 300)"
     printf '#!/bin/sh\nexit 0\n' >"$work/probe" || broken "write $work/probe"
     must chmod 755 "$work/probe"
@@ -302,7 +303,9 @@ run_program() {
     fi
     # What an emulator says of itself (Wine's loader too, which glibc's ld.so
     # runs) is not the program's output: such a run proves nothing.
-    if [ -n "$emulator" ] && grep -Eq '^(wine|wine64|wineserver|qemu-[a-z0-9_]+)( client error)?:|^Fontconfig (error|warning):|^[0-9a-f]{4}:(err|fixme|warn):|^Inconsistency detected by ld\.so:' "$work/err"; then
+    # Its own name among them: the emulator's command, less its directory.
+    emulator_name=${emulator%% *} && emulator_name=${emulator_name##*/}
+    if [ -n "$emulator" ] && grep -Eq "^($emulator_name|wine|wine64|wineserver|qemu-[a-z0-9_]+)( client error)?:"'|^Fontconfig (error|warning):|^[0-9a-f]{4}:(err|fixme|warn):|^Inconsistency detected by ld\.so:' "$work/err"; then
         broken "run the program: ${emulator%% *} printed on its own: $(head -c 300 "$work/err")"
     fi
     [ -z "$stdin_held" ] || [ "$left" = "$stdin_line" ] ||

@@ -1,13 +1,15 @@
 #!/bin/sh
 # SPDX-FileCopyrightText: 2026 the testfile authors
 # SPDX-License-Identifier: MIT
-# usage: wine-prefix.sh create|remove
-# Makes, or takes away, the Wine prefix in WINEPREFIX that the cases run in:
-# its TMPDIR (where Wine keeps its server's socket), its home (where
-# Fontconfig keeps its cache) and its server, all its own. It belongs to the
-# user the cases run the program as (nobody under root, see common.sh): Wine
-# runs only in a prefix of one's own, and its owner is the one who can take it
-# away.
+# usage: wine-prefix.sh create|remove [EMULATOR...]
+# Makes, or takes away, the Wine prefix in WINEPREFIX that the cases run in,
+# for the Wine that EMULATOR is: wine when none is given; another (the copy of
+# wine-arm64.sh in a root that wine-root.sh made) runs its server as EMULATOR
+# --server. The prefix holds its TMPDIR (where Wine keeps its server's
+# socket), its home (where Fontconfig keeps its cache) and its server, all its
+# own. It belongs to the user the cases run the program as (nobody under root,
+# see common.sh): Wine runs only in a prefix of one's own, and its owner is the
+# one who can take it away.
 #
 # The server is started to stay (wineserver -p) until the prefix is removed: a
 # server that exits when its last program does can go just as the next one
@@ -27,12 +29,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
 
 usage() {
-    echo "usage: wine-prefix.sh create|remove, with WINEPREFIX and TMPDIR set" >&2
+    echo "usage: wine-prefix.sh create|remove [EMULATOR...], with WINEPREFIX and TMPDIR set" >&2
     exit 2
 }
-if [ $# -ne 1 ] || [ -z "${WINEPREFIX:-}" ] || [ -z "${TMPDIR:-}" ]; then
+if [ $# -lt 1 ] || [ -z "${WINEPREFIX:-}" ] || [ -z "${TMPDIR:-}" ]; then
     usage
 fi
+action=$1
+shift
+wine=${*:-wine}
 # shellcheck source=wine-remove.sh
 . "$here/wine-remove.sh"
 # Taken first: should the owner go while the prefix is made, this one would be init.
@@ -41,7 +46,7 @@ owner=${TESTFILE_WINE_OWNER:-$PPID}
 # Wherever CTest runs this, the prefix's owner may not be able to enter it.
 cd /
 
-case $1 in
+case $action in
 create)
     # A run that was killed before its watcher woke may have left it all here.
     remove
@@ -57,15 +62,18 @@ create)
     carried=$(cat "$here/common.sh" "$here/wine-remove.sh") || exit 1
     # shellcheck disable=SC2016 # expanded by the watcher
     setsid sh -c "$carried"'
+        owner=$1
+        shift
+        wine=$*
         trap "" HUP INT TERM
-        while kill -0 "$1" 2>/dev/null; do sleep 1; done
-        remove' sh "$owner" </dev/null >/dev/null 2>&1 &
+        while kill -0 "$owner" 2>/dev/null; do sleep 1; done
+        remove' sh "$owner" "$wine" </dev/null >/dev/null 2>&1 &
     echo $! >"$WINEPREFIX/watcher"
-    as_owner wineserver -p >/dev/null 2>&1
+    server -p >/dev/null 2>&1
     # No Mono or Gecko: nothing here needs them and they cannot be fetched.
     # The processes it starts stay with the server: none may hold CTest's output.
     # shellcheck disable=SC2086 # a list of words
-    if ! (clean_env "$home" WINEDLLOVERRIDES='mscoree,mshtml=' $as_user wineboot --init) \
+    if ! (clean_env "$home" WINEDLLOVERRIDES='mscoree,mshtml=' $as_user $wine wineboot --init) \
         </dev/null >"$WINEPREFIX/wineboot.log" 2>&1; then
         cat "$WINEPREFIX/wineboot.log" >&2
         exit 1

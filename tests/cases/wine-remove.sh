@@ -5,8 +5,8 @@
 # common.sh. Its watcher carries the text of both files with it, as the tree
 # they come from may be gone by the time it wakes (a checkout removed at once
 # after its run was cut short): so this needs nothing of the tree, and nothing
-# but WINEPREFIX of its caller.
-# shellcheck disable=SC2154 # as_user, from common.sh
+# but WINEPREFIX and wine (the emulator, as wine-prefix.sh sets it) of its caller.
+# shellcheck disable=SC2154 # as_user, from common.sh; wine, from wine-prefix.sh
 
 home=$WINEPREFIX/home
 
@@ -15,6 +15,16 @@ home=$WINEPREFIX/home
 as_owner() {
     # shellcheck disable=SC2086 # a list of words
     (clean_env "$home" $as_user "$@") </dev/null
+}
+
+# server ARG...: the prefix's Wine server, of the Wine that the cases run under.
+server() {
+    if [ "$wine" = wine ]; then
+        as_owner wineserver "$@"
+    else
+        # shellcheck disable=SC2086 # a list of words
+        as_owner $wine --server "$@"
+    fi
 }
 
 # stragglers: Wine's processes of this prefix, known by the WINEPREFIX they
@@ -35,7 +45,7 @@ stragglers() {
 # which does it all again should this be killed half-way.
 remove() {
     watcher=$(cat "$WINEPREFIX/watcher" 2>/dev/null || true)
-    as_owner wineserver -k || true
+    server -k || true
     # shellcheck disable=SC2046 # a list of process IDs
     kill -9 $(stragglers) 2>/dev/null || true
     # Cases killed in the middle leave their directories in the prefix's TMPDIR,
