@@ -155,6 +155,7 @@ create)
     ln -sf wineserver64 "$dir/fs/usr/lib/wine/wineserver"
     cp "$here/wine-arm64.sh" "$here/binfmt.sh" "$dir/"
     chmod 755 "$dir/wine-arm64.sh"
+    chmod 644 "$dir/binfmt.sh"
     ;;
 remove)
     remove
