@@ -159,12 +159,18 @@ tool_differences() {
     awk -v only="${*:3}" -v machine="$machine" -f "${release[root]}/scripts/release.d/tool-differences.awk" "$1" "$2" | sort
 }
 
+# only_file DIR PATTERN WHAT: the one file of DIR whose name matches PATTERN
+# (WHAT says what it is, for the message when there is none).
+only_file() {
+    local file
+    file=$(find "$1" -maxdepth 1 -name "$2")
+    [ -f "$file" ] || fail "no $3 in $1"
+    echo "$file"
+}
+
 # musl_deb MUSL-DIR: the musl-dev .deb that cmake/musl-sysroot.cmake unpacked in MUSL-DIR.
 musl_deb() {
-    local deb
-    deb=$(find "$1" -maxdepth 1 -name 'musl-dev_*.deb')
-    [ -f "$deb" ] || fail "no musl-dev .deb in $1"
-    echo "$deb"
+    only_file "$1" 'musl-dev_*.deb' "musl-dev .deb"
 }
 
 # musl_package MUSL-DIR: "name architecture version" of the musl-dev in MUSL-DIR.
@@ -212,10 +218,7 @@ musl_said() {
 # cmake/mingw-sysroot.cmake built and keeps in RUNTIME-DIR (the build's
 # TESTFILE_MINGW_RUNTIME), beside source/ and sysroot/.
 mingw_archive() {
-    local archive
-    archive=$(find "$1" -maxdepth 1 -name 'mingw-w64_*.tar.gz')
-    [ -f "$archive" ] || fail "no MinGW-w64 runtime archive in $1"
-    echo "$archive"
+    only_file "$1" 'mingw-w64_*.tar.gz' "MinGW-w64 runtime archive"
 }
 
 # mingw_package RUNTIME-DIR: "name architecture version" of the runtime in
