@@ -74,10 +74,10 @@ notice() {
 $3"
 }
 
-# notices KIND COMPILER BUILT-DIR ARCHIVE: NOTICES for the binary of ARCHIVE.
-# BUILT-DIR holds the musl-dev, or the MinGW-w64 runtime, that the build built
-# here, if any. libgcc's notice is there when the link took GCC's code, as
-# the components of ARCHIVE show.
+# notices KIND COMPILER MUSL-DIR ARCHIVE: NOTICES for the binary of ARCHIVE.
+# MUSL-DIR holds a Linux build's musl-dev; a Windows build gives none (""),
+# as its runtime is the compiler's. libgcc's notice is there when the link
+# took GCC's code, as the components of ARCHIVE show.
 notices() {
     local runtime libgcc
     cat <<EOF
@@ -90,9 +90,6 @@ EOF
     if [ "$1" = linux ]; then
         notice "$(deb_source "$(musl_deb "$3")" | cut -d' ' -f1)" "$(musl_said "$3")" \
             "$(cat "$3/unpacked/usr/share/doc/musl-dev/copyright")"
-    elif [ -n "$3" ]; then
-        notice mingw-w64 "$(mingw_package "$3"), built here from Debian's mingw-w64 source package" \
-            "$(cat "$3/sysroot/share/doc/mingw-w64/copyright")"
     else
         runtime=$("$2" -print-file-name=libmsvcrt.a)
         notice "$(source_name "$runtime")" "$(package_of "$runtime")" \

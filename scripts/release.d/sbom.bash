@@ -11,18 +11,14 @@
 inputs "$1" sbom.bash root stage out version
 
 # link_map PRESET PROGRAM: the link map of the build's program: its link run
-# again with a map into the stage, which must give the same bytes. lld's own
-# -Map names no archive, so its map is the one of its link.exe mode, which
-# names each library and member.
+# again with a map into the stage, which must give the same bytes.
 link_map() {
-    local dir=${release[stage]}/relink-$1 line ran=no map
+    local dir=${release[stage]}/relink-$1 line ran=no
     mkdir "$dir"
     while IFS= read -r line; do
         case $line in
         *" -o $2 "* | *" -o $2")
-            map="-Wl,-Map=$dir/map"
-            [[ $line != *" -fuse-ld=lld"* ]] || map="-Wl,--Xlink=-map:$dir/map"
-            line=${line/ -o $2/ -o $dir/$2 $map}
+            line=${line/ -o $2/ -o $dir/$2 -Wl,-Map=$dir/map}
             (cd "build/$1" && eval "$line") || fail "$1: the link again, with a map, failed: $line"
             ran=yes
             ;;
@@ -33,57 +29,24 @@ link_map() {
     echo "$dir/map"
 }
 
-# linked MAP PRESET: each file from outside the build that the link took (see
+# linked MAP: each file from outside the build that the link took (see
 # linked.awk). The build's own files are named relative to it.
 linked() {
-    if grep -q 'Lib:Object$' "$1"; then
-        linked_lld "$1" "$2"
-    else
-        awk -f "${release[root]}/scripts/release.d/linked.awk" "$1" | sort
-    fi
-}
-
-# linked_lld MAP PRESET: the same, from lld's map, which names a library by
-# its name alone ("libmingw32:member.o") and an object that gave no symbol
-# not at all: each library the map names, from the link's -L directories, and
-# each object the link command names by its path.
-linked_lld() {
-    local words lib dir found dirs
-    words=$(link_command "$2")
-    mapfile -t dirs < <(sed -n 's/^-L//p' <<<"$words")
-    {
-        grep -E '^/.*\.(o|obj)$' <<<"$words" || true
-        while read -r lib; do
-            found=
-            for dir in ${dirs[@]+"${dirs[@]}"}; do
-                [ ! -f "$dir/$lib.a" ] || { found=$dir/$lib.a && break; }
-            done
-            [ -n "$found" ] || fail "$2: the link map names $lib, which no -L directory of the link holds"
-            echo "$found"
-        done < <(awk '$1 ~ /^[0-9a-f]+:[0-9a-f]+$/ && NF >= 4 && $NF ~ /^[^<:]+:/ { sub(/:.*/, "", $NF); if ($NF != "objects") print $NF }' "$1" | sort -u)
-    } | sort -u
+    awk -f "${release[root]}/scripts/release.d/linked.awk" "$1" | sort
 }
 
 # components PRESET PROGRAM BUILT-DIR: one line for each component linked into
 # the program, as "name|package|architecture|version|source|source-version|licence|files|origin",
 # origin saying what a component built here was built from (else empty).
 # BUILT-DIR, when given, holds what the build built here from Debian's
-# source: a musl-dev, or a MinGW-w64 runtime (with its archive).
+# source: a musl-dev.
 components() {
     local map taken file key name package source built
     declare -A files=() what=() origin=()
     map=$(link_map "$1" "$2")
-    taken=$(linked "$map" "$1")
+    taken=$(linked "$map")
     while read -r file; do
-        if [ -n "$3" ] && compgen -G "$3/mingw-w64_*.tar.gz" >/dev/null && [[ $(readlink -f "$file") == "$(readlink -f "$3")"/* ]]; then
-            # The runtime's libgcc.a holds only __chkstk, which is testfile's
-            # own code (in scripts/mingw-w64/): the program's own
-            # licence covers it.
-            [ "${file##*/}" != libgcc.a ] || continue
-            package=$(mingw_package "$3")
-            source="mingw-w64 ${package##* }"
-            built=$(mingw_origin "$3")
-        elif [ -n "$3" ] && [[ $(readlink -f "$file") == "$(readlink -f "$3")"/* ]]; then
+        if [ -n "${3:-}" ] && [[ $(readlink -f "$file") == "$(readlink -f "$3")"/* ]]; then
             package=$(musl_package "$3")
             source=$(deb_source "$(musl_deb "$3")")
             built=$(musl_origin "$3")
