@@ -7,10 +7,9 @@
 # scripts/release.d/licences.txt; the texts come from the Debian packages' copyright
 # files.
 
-# Its inputs: the file of the release's facts that scripts/release names.
-# shellcheck source=inputs.bash
-. "${BASH_SOURCE[0]%/*}/inputs.bash"
-inputs "$1" licences.bash root stage version maintainer
+# It reads the release's facts (root, stage, version, maintainer) from the
+# array release, which scripts/release sets before it sources this file.
+# shellcheck disable=SC2154 # release
 
 # licence FIELD SOURCE: the FIELD (spdx, debian, what or note) of the first row
 # of scripts/release.d/licences.txt whose source matches SOURCE, a Debian source package

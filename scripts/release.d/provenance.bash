@@ -6,10 +6,9 @@
 # recorded, and BUILDINFO, the record of it all in Debian's .buildinfo form
 # (dpkg-genbuildinfo reads the package's debian/ directory that pack.bash makes).
 
-# Its inputs: the file of the release's facts that scripts/release names.
-# shellcheck source=inputs.bash
-. "${BASH_SOURCE[0]%/*}/inputs.bash"
-inputs "$1" provenance.bash root stage out commit
+# It reads the release's facts (root, stage, out, commit) from the array
+# release, which scripts/release sets before it sources this file.
+# shellcheck disable=SC2154 # release
 
 # package_of PATH: "name architecture version" of the installed Debian package
 # that holds PATH.

@@ -5,10 +5,9 @@
 # map, the components that it shows were linked in, and the SPDX document of
 # them all.
 
-# Its inputs: the file of the release's facts that scripts/release names.
-# shellcheck source=inputs.bash
-. "${BASH_SOURCE[0]%/*}/inputs.bash"
-inputs "$1" sbom.bash root stage out version
+# It reads the release's facts (root, stage, out, version) from the array
+# release, which scripts/release sets before it sources this file.
+# shellcheck disable=SC2154 # release
 
 # link_map PRESET PROGRAM: the link map of the build's program: its link run
 # again with a map into the stage, which must give the same bytes.
