@@ -18,7 +18,8 @@ link_map() {
         case $line in
         *" -o $2 "* | *" -o $2")
             line=${line/ -o $2/ -o $dir/$2 -Wl,-Map=$dir/map}
-            (cd "build/$1" && eval "$line") || fail "$1: the link again, with a map, failed: $line"
+            # As make runs it.
+            (cd "build/$1" && sh -c "$line") || fail "$1: the link again, with a map, failed: $line"
             ran=yes
             ;;
         esac
