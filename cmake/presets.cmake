@@ -22,14 +22,11 @@
 #              (${sourceDir} in it is the tree's absolute path)
 #   cxx, rc    CMAKE_CXX_COMPILER, CMAKE_RC_COMPILER, where a preset names
 #              them (the Windows ones; linux.cmake makes the Linux compiler)
-#   crt        TESTFILE_MINGW_CRT, the MinGW-w64 runtime's name for the
-#              libraries of its processor, where the runtime is built here
 # Any other name is read from the preset's "vendor": { "testfile": { ... } }
 # object, which the presets use for facts of their own: uname, rpm, oci for
-# Linux; pe (the file format objdump names), msi (the installer's
-# platform, as its summary's Template says it) and takes (the other
-# platforms, comma-separated, whose installers that Windows installs too) for
-# Windows. A name that no preset has there is an error.
+# Linux; pe (the file format objdump names) and msi (the installer's
+# platform, as its summary's Template says it) for Windows. A name that no
+# preset has there is an error.
 # Like cacheVariables, every field but "hidden" is inherited.
 
 cmake_minimum_required(VERSION 3.25)
@@ -123,7 +120,6 @@ set(variable_triple TESTFILE_TRIPLE)
 set(variable_emulator CMAKE_CROSSCOMPILING_EMULATOR)
 set(variable_cxx CMAKE_CXX_COMPILER)
 set(variable_rc CMAKE_RC_COMPILER)
-set(variable_crt TESTFILE_MINGW_CRT)
 
 # A vendor field that no preset sets is a misspelt name, not one that does not
 # apply anywhere: it would read as "-" for every build.
@@ -167,7 +163,7 @@ foreach(name IN LISTS names)
       endif()
     elseif(field STREQUAL "system")
       lookup(${name} toolchainFile toolchain)
-      if(toolchain MATCHES "windows(-[a-z]+)?\\.cmake$")
+      if(toolchain MATCHES "windows\\.cmake$")
         set(value windows)
       else()
         set(value linux)

@@ -7,10 +7,9 @@
 # scripts/release.d/licences.txt; the texts come from the Debian packages' copyright
 # files.
 
-# Its inputs: the file of the release's facts that scripts/release names.
-# shellcheck source=inputs.bash
-. "${BASH_SOURCE[0]%/*}/inputs.bash"
-inputs "$1" licences.bash root stage version maintainer
+# It reads the release's facts (root, stage, version, maintainer) from the
+# array release, which scripts/release sets before it sources this file.
+# shellcheck disable=SC2154 # release
 
 # licence FIELD SOURCE: the FIELD (spdx, debian, what or note) of the first row
 # of scripts/release.d/licences.txt whose source matches SOURCE, a Debian source package
@@ -74,10 +73,10 @@ notice() {
 $3"
 }
 
-# notices KIND COMPILER BUILT-DIR ARCHIVE: NOTICES for the binary of ARCHIVE.
-# BUILT-DIR holds the musl-dev, or the MinGW-w64 runtime, that the build built
-# here, if any. libgcc's notice is there when the link took GCC's code, as
-# the components of ARCHIVE show.
+# notices KIND COMPILER MUSL-DIR ARCHIVE: NOTICES for the binary of ARCHIVE.
+# MUSL-DIR holds a Linux build's musl-dev; a Windows build gives none (""),
+# as its runtime is the compiler's. libgcc's notice is there when the link
+# took GCC's code, as the components of ARCHIVE show.
 notices() {
     local runtime libgcc
     cat <<EOF
@@ -88,11 +87,8 @@ packages it was built with carry them.
 
 EOF
     if [ "$1" = linux ]; then
-        notice "$(deb_source "$(musl_deb "$3")" | cut -d' ' -f1)" "$(musl_said "$3")" \
+        notice "$(deb_source "$(musl_deb "$3")" | cut -d' ' -f1)" "$(musl_package "$3")" \
             "$(cat "$3/unpacked/usr/share/doc/musl-dev/copyright")"
-    elif [ -n "$3" ]; then
-        notice mingw-w64 "$(mingw_package "$3"), built here from Debian's mingw-w64 source package" \
-            "$(cat "$3/sysroot/share/doc/mingw-w64/copyright")"
     else
         runtime=$("$2" -print-file-name=libmsvcrt.a)
         notice "$(source_name "$runtime")" "$(package_of "$runtime")" \
@@ -138,7 +134,7 @@ EOF
     cat <<EOF
 License: $own and $musl and $gcc
 Comment: The program is testfile's own code ($own), linked statically with
- musl, the C library ($musl; from the Debian package $(musl_said "$2")),
+ musl, the C library ($musl; from the Debian package $(musl_package "$2")),
  and GCC's start files and runtime library (GPL-3+ with the GCC runtime
  library exception; from the Debian package
  $(package_of "$libgcc")).

@@ -5,10 +5,9 @@
 # the tarballs, the zip and the .debs, every time stamp SOURCE_DATE_EPOCH,
 # every owner root, every mode set here, the entries in name order.
 
-# Its inputs: the file of the release's facts that scripts/release names.
-# shellcheck source=inputs.bash
-. "${BASH_SOURCE[0]%/*}/inputs.bash"
-inputs "$1" pack.bash root stage out version maintainer
+# It reads the release's facts (root, stage, out, version, maintainer) from
+# the array release, which scripts/release sets before it sources this file.
+# shellcheck disable=SC2154 # release
 
 # modes DIR: directories and programs 0755, every other file 0644, whatever the umask.
 modes() {

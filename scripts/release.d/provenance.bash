@@ -6,10 +6,9 @@
 # recorded, and BUILDINFO, the record of it all in Debian's .buildinfo form
 # (dpkg-genbuildinfo reads the package's debian/ directory that pack.bash makes).
 
-# Its inputs: the file of the release's facts that scripts/release names.
-# shellcheck source=inputs.bash
-. "${BASH_SOURCE[0]%/*}/inputs.bash"
-inputs "$1" provenance.bash root stage out commit
+# It reads the release's facts (root, stage, out, commit) from the array
+# release, which scripts/release sets before it sources this file.
+# shellcheck disable=SC2154 # release
 
 # package_of PATH: "name architecture version" of the installed Debian package
 # that holds PATH.
@@ -47,45 +46,25 @@ deb_source() {
     fi
 }
 
-# toolchain COMPILER [PRESET]: the packages of the compiler, its C++ compiler
-# proper, assembler, linker and runtime library. A clang is its own compiler
-# proper and assembler; its linker is the one that PRESET's link of the
-# program runs, as clang -### names it, and its runtime library is the one the
-# build made (see mingw_runtime).
+# toolchain COMPILER: the packages of the GCC, its C++ compiler proper,
+# assembler, linker and runtime library.
 toolchain() {
     local file
     package_of "$1"
-    if [ "$("$1" -print-prog-name=cc1plus)" = cc1plus ]; then
-        [ -n "${2:-}" ] || fail "toolchain: $1 is no GCC, and no build names its linker"
-        package_of "$(link_command "$2" | head -n1)"
-        return
-    fi
     for file in "$("$1" -print-prog-name=cc1plus)" "$("$1" -print-prog-name=as)" \
         "$("$1" -print-prog-name=ld)" "$("$1" -print-libgcc-file-name)"; do
         package_of "$file"
     done
 }
 
-# link_command PRESET: the command that the link of PRESET's program runs,
-# as its compiler driver names it with -###: a word a line.
-link_command() {
-    local line said
-    line=$(grep -e ' -o testfile\.exe ' -e ' -o testfile ' "build/$1/CMakeFiles/testfile.dir/link.txt" | head -n1)
-    [ -n "$line" ] || fail "$1: no link of the program in its link.txt"
-    said=$(cd "build/$1" && eval "${line/ -o /" -### -o "}" 2>&1) || fail "$1: the link with -### failed: $said"
-    # The last line, "word" "word" ...: without the quotes, a word a line.
-    tail -n1 <<<"$said" | sed 's/^ *"//; s/"$//; s/" "/\n/g'
-}
-
 # windres_preprocessor WINDRES RC [FLAG...]: the command WINDRES runs, given
 # FLAG..., to preprocess RC, as "command: name architecture version" of its
-# package. binutils' windres says "Using `COMMAND ...'"; LLVM's prints the
-# command itself, "COMMAND ... -E ...".
+# package. binutils' windres says "Using `COMMAND ...'".
 windres_preprocessor() {
     local windres=$1 rc=$2 said command
     shift 2
     said=$("$windres" "$@" --verbose -i "$rc" -o "${release[stage]}/probe.res" 2>&1) || fail "$windres --verbose: $said"
-    command=$(sed -n -e 's/^Using `\([^ ]*\) .*/\1/p' -e 's/^ *\([^ ]*\) .* -E .*/\1/p' <<<"$said" | head -n1)
+    command=$(sed -n 's/^Using `\([^ ]*\) .*/\1/p' <<<"$said" | head -n1)
     [ -n "$command" ] || fail "$windres --verbose names no preprocessor: $said"
     echo "$(readlink -f "$(command -v "$command" || echo "$command")"): $(package_of "$command")"
 }
@@ -178,71 +157,12 @@ musl_package() {
     dpkg-deb -f "$(musl_deb "$1")" Package Architecture Version | cut -d' ' -f2 | paste -sd' '
 }
 
-# musl_origin MUSL-DIR: for a musl-dev that cmake/musl-source.cmake built
-# here, whose source files it keeps in MUSL-DIR/source, what it was built
-# from, on one line; nothing for one downloaded from Debian.
-musl_origin() {
-    [ -d "$1/source" ] || return 0
-    echo "built here by scripts/build-musl-dev.sh from Debian's musl source package: $(source_files "$1/source")"
-}
-
-# source_files DIR: each file of DIR, a source package's, with its SHA-256, on one line.
-source_files() {
-    local file said=
-    for file in "$1"/*; do
-        said="$said${said:+, }${file##*/} (SHA-256 $(sha256sum <"$file" | cut -d' ' -f1))"
-    done
-    echo "$said"
-}
-
 # musl_record MUSL-DIR: the musl-dev .deb in MUSL-DIR, its SHA-256 (the lock's)
 # and where it came from, on one line.
 musl_record() {
-    local deb origin
+    local deb
     deb=$(musl_deb "$1")
-    origin=$(musl_origin "$1")
-    [ -n "$origin" ] || origin="Debian's package, downloaded"
-    echo "${deb##*/} (SHA-256 $(sha256sum <"$deb" | cut -d' ' -f1)), $origin"
-}
-
-# musl_said MUSL-DIR: the musl-dev in MUSL-DIR, as the notices name it.
-musl_said() {
-    if [ -d "$1/source" ]; then
-        echo "$(musl_package "$1"), built here from Debian's musl source package"
-    else
-        musl_package "$1"
-    fi
-}
-
-# mingw_archive RUNTIME-DIR: the MinGW-w64 runtime's archive that
-# cmake/mingw-sysroot.cmake built and keeps in RUNTIME-DIR (the build's
-# TESTFILE_MINGW_RUNTIME), beside source/ and sysroot/.
-mingw_archive() {
-    only_file "$1" 'mingw-w64_*.tar.gz' "MinGW-w64 runtime archive"
-}
-
-# mingw_package RUNTIME-DIR: "name architecture version" of the runtime in
-# RUNTIME-DIR, from its archive's name, mingw-w64_VERSION_TRIPLE.tar.gz: the
-# source package's name and version, and the triple it is for.
-mingw_package() {
-    local name package version triple
-    # Not read from a process substitution, whose failure would go unseen.
-    name=$(basename "$(mingw_archive "$1")" .tar.gz)
-    IFS=_ read -r package version triple <<<"$name"
-    echo "$package $triple $version"
-}
-
-# mingw_origin RUNTIME-DIR: what the runtime in RUNTIME-DIR was built from, on one line.
-mingw_origin() {
-    echo "built here by scripts/build-mingw-w64.sh from Debian's mingw-w64 source package: $(source_files "$1/source")"
-}
-
-# mingw_record RUNTIME-DIR: the runtime's archive, its SHA-256 (the lock's) and
-# where it came from, on one line.
-mingw_record() {
-    local archive
-    archive=$(mingw_archive "$1")
-    echo "${archive##*/} (SHA-256 $(sha256sum <"$archive" | cut -d' ' -f1)), $(mingw_origin "$1")"
+    echo "${deb##*/} (SHA-256 $(sha256sum <"$deb" | cut -d' ' -f1)), Debian's package, downloaded"
 }
 
 # cache_value PRESET NAME: the value of NAME in the build's CMakeCache.txt.
@@ -259,7 +179,7 @@ compiler_of() {
     sed -n "s/^set(CMAKE_${2}_COMPILER \"\\(.*\\)\")\$/\\1/p" "$record"
 }
 
-# buildinfo PACKAGES PREPROCESSORS MUSL-DEBS RUNTIMES FILE...: BUILDINFO, Debian's
+# buildinfo PACKAGES PREPROCESSORS MUSL-DEBS FILE...: BUILDINFO, Debian's
 # .buildinfo of the release, by dpkg-genbuildinfo: the files FILE... in
 # OUTDIR with their checksums; the installed packages that PACKAGES names
 # ("name architecture version" of each that shaped the bytes) and the
@@ -269,12 +189,10 @@ compiler_of() {
 # each Windows build's windres ran (the file PREPROCESSORS, a line
 # "processor: command: package" each); each musl-dev linked (the file
 # MUSL-DEBS, a line each, as cmake/musl-dev.lock pins them), which no
-# package here installs; each MinGW-w64 runtime built here (the file
-# RUNTIMES, a line each, as cmake/mingw-w64.lock pins them), when there is
-# one; and the archives apt installs from.
+# package here installs; and the archives apt installs from.
 buildinfo() {
-    local packages=$1 preprocessors=$2 musl=$3 runtimes=$4 tools=${release[stage]}/build-tools tool
-    shift 4
+    local packages=$1 preprocessors=$2 musl=$3 tools=${release[stage]}/build-tools tool
+    shift 3
     {
         cat "$packages"
         for tool in make sha256sum minisign sed awk find bash; do package_of "$tool"; done
@@ -287,10 +205,6 @@ buildinfo() {
     sort "$preprocessors" | as_lines
     echo "X-Musl-Dev:"
     sort "$musl" | as_lines
-    if [ -s "$runtimes" ]; then
-        echo "X-MinGW-w64-Runtime:"
-        sort "$runtimes" | as_lines
-    fi
     echo "X-Debian-Archives:"
     archives | as_lines
 }

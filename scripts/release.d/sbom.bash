@@ -5,25 +5,21 @@
 # map, the components that it shows were linked in, and the SPDX document of
 # them all.
 
-# Its inputs: the file of the release's facts that scripts/release names.
-# shellcheck source=inputs.bash
-. "${BASH_SOURCE[0]%/*}/inputs.bash"
-inputs "$1" sbom.bash root stage out version
+# It reads the release's facts (root, stage, out, version) from the array
+# release, which scripts/release sets before it sources this file.
+# shellcheck disable=SC2154 # release
 
 # link_map PRESET PROGRAM: the link map of the build's program: its link run
-# again with a map into the stage, which must give the same bytes. lld's own
-# -Map names no archive, so its map is the one of its link.exe mode, which
-# names each library and member.
+# again with a map into the stage, which must give the same bytes.
 link_map() {
-    local dir=${release[stage]}/relink-$1 line ran=no map
+    local dir=${release[stage]}/relink-$1 line ran=no
     mkdir "$dir"
     while IFS= read -r line; do
         case $line in
         *" -o $2 "* | *" -o $2")
-            map="-Wl,-Map=$dir/map"
-            [[ $line != *" -fuse-ld=lld"* ]] || map="-Wl,--Xlink=-map:$dir/map"
-            line=${line/ -o $2/ -o $dir/$2 $map}
-            (cd "build/$1" && eval "$line") || fail "$1: the link again, with a map, failed: $line"
+            line=${line/ -o $2/ -o $dir/$2 -Wl,-Map=$dir/map}
+            # As make runs it.
+            (cd "build/$1" && sh -c "$line") || fail "$1: the link again, with a map, failed: $line"
             ran=yes
             ;;
         esac
@@ -33,62 +29,25 @@ link_map() {
     echo "$dir/map"
 }
 
-# linked MAP PRESET: each file from outside the build that the link took (see
+# linked MAP: each file from outside the build that the link took (see
 # linked.awk). The build's own files are named relative to it.
 linked() {
-    if grep -q 'Lib:Object$' "$1"; then
-        linked_lld "$1" "$2"
-    else
-        awk -f "${release[root]}/scripts/release.d/linked.awk" "$1" | sort
-    fi
+    awk -f "${release[root]}/scripts/release.d/linked.awk" "$1" | sort
 }
 
-# linked_lld MAP PRESET: the same, from lld's map, which names a library by
-# its name alone ("libmingw32:member.o") and an object that gave no symbol
-# not at all: each library the map names, from the link's -L directories, and
-# each object the link command names by its path.
-linked_lld() {
-    local words lib dir found dirs
-    words=$(link_command "$2")
-    mapfile -t dirs < <(sed -n 's/^-L//p' <<<"$words")
-    {
-        grep -E '^/.*\.(o|obj)$' <<<"$words" || true
-        while read -r lib; do
-            found=
-            for dir in ${dirs[@]+"${dirs[@]}"}; do
-                [ ! -f "$dir/$lib.a" ] || { found=$dir/$lib.a && break; }
-            done
-            [ -n "$found" ] || fail "$2: the link map names $lib, which no -L directory of the link holds"
-            echo "$found"
-        done < <(awk '$1 ~ /^[0-9a-f]+:[0-9a-f]+$/ && NF >= 4 && $NF ~ /^[^<:]+:/ { sub(/:.*/, "", $NF); if ($NF != "objects") print $NF }' "$1" | sort -u)
-    } | sort -u
-}
-
-# components PRESET PROGRAM BUILT-DIR: one line for each component linked into
-# the program, as "name|package|architecture|version|source|source-version|licence|files|origin",
-# origin saying what a component built here was built from (else empty).
-# BUILT-DIR, when given, holds what the build built here from Debian's
-# source: a musl-dev, or a MinGW-w64 runtime (with its archive).
+# components PRESET PROGRAM [MUSL-DIR]: one line for each component linked
+# into the program, as "name|package|architecture|version|source|source-version|licence|files".
+# MUSL-DIR, for a Linux build, holds the musl-dev that it unpacked.
 components() {
-    local map taken file key name package source built
-    declare -A files=() what=() origin=()
+    local map taken file key name package source
+    declare -A files=() what=()
     map=$(link_map "$1" "$2")
-    taken=$(linked "$map" "$1")
+    taken=$(linked "$map")
     while read -r file; do
-        if [ -n "$3" ] && compgen -G "$3/mingw-w64_*.tar.gz" >/dev/null && [[ $(readlink -f "$file") == "$(readlink -f "$3")"/* ]]; then
-            # The runtime's libgcc.a holds only __chkstk, which is testfile's
-            # own code (in scripts/mingw-w64/): the program's own
-            # licence covers it.
-            [ "${file##*/}" != libgcc.a ] || continue
-            package=$(mingw_package "$3")
-            source="mingw-w64 ${package##* }"
-            built=$(mingw_origin "$3")
-        elif [ -n "$3" ] && [[ $(readlink -f "$file") == "$(readlink -f "$3")"/* ]]; then
+        if [ -n "${3:-}" ] && [[ $(readlink -f "$file") == "$(readlink -f "$3")"/* ]]; then
             package=$(musl_package "$3")
             source=$(deb_source "$(musl_deb "$3")")
-            built=$(musl_origin "$3")
         else
-            built=
             package=$(package_of "$file")
             source=$(source_of "$file")
         fi
@@ -99,11 +58,10 @@ components() {
         esac
         key="$name|${package// /|}|${source// /|}|$(licence spdx "${source%% *}")"
         what[$key]=1
-        origin[$key]=$built
         files[$key]="${files[$key]:-}${files[$key]:+ }${file##*/}"
     done <<<"$taken"
     [ ${#what[@]} -gt 0 ] || fail "$1: the link map names no input"
-    for key in "${!what[@]}"; do echo "$key|${files[$key]}|${origin[$key]}"; done | sort
+    for key in "${!what[@]}"; do echo "$key|${files[$key]}"; done | sort
 }
 
 # sbom TABLE: the SPDX 2.3 document of the programs and what they hold. TABLE

@@ -24,10 +24,9 @@
 # packages against the downloaded BUILDINFO; after it, the rebuilt BUILDINFO
 # against the downloaded one.
 
-# Its inputs: the file of the release's facts that scripts/release names.
-# shellcheck source=inputs.bash
-. "${BASH_SOURCE[0]%/*}/inputs.bash"
-inputs "$1" verify.bash root stage out
+# It reads the release's facts (root, stage, out) from the array release,
+# which scripts/release sets before it sources this file.
+# shellcheck disable=SC2154 # release
 
 # verify_downloaded DIR: the release in DIR as downloaded: SHA256SUMS signed
 # with minisign.pub's key (or said to be unsigned), the files that it lists

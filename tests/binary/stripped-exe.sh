@@ -10,7 +10,7 @@ set -eu
 [ $# -eq 2 ] || { echo "usage: stripped-exe.sh OBJDUMP PROGRAM.exe" >&2; exit 2; }
 symbols=$("$1" -t "$2")
 # What is left of the table but its header: binutils' objdump says "no
-# symbols" under it, LLVM's says nothing.
+# symbols" under it.
 entries=$(printf '%s\n' "$symbols" | grep -v -e '^$' -e ':[[:space:]]*file format ' -e '^SYMBOL TABLE:$' -e '^no symbols$' || true)
 [ -z "$entries" ] || {
     printf 'FAIL: %s has a symbol table:\n%s\n' "$2" "$(printf '%s\n' "$symbols" | sed -n '1,12p')" >&2

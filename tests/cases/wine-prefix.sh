@@ -1,11 +1,9 @@
 #!/bin/sh
 # SPDX-FileCopyrightText: 2026 the testfile authors
 # SPDX-License-Identifier: MIT
-# usage: wine-prefix.sh create|remove [EMULATOR...]
+# usage: wine-prefix.sh create|remove
 # Makes, or takes away, the Wine prefix in WINEPREFIX that the cases run in,
-# for the Wine that EMULATOR is: wine when none is given; another (the copy of
-# wine-arm64.sh in a root that wine-root.sh made) runs its server as EMULATOR
-# --server. The prefix holds its TMPDIR (where Wine keeps its server's
+# for Debian's wine. The prefix holds its TMPDIR (where Wine keeps its server's
 # socket), its home (where Fontconfig keeps its cache) and its server, all its
 # own. It belongs to the user the cases run the program as (nobody under root,
 # see common.sh): Wine runs only in a prefix of one's own, and its owner is the
@@ -29,15 +27,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/common.sh"
 
 usage() {
-    echo "usage: wine-prefix.sh create|remove [EMULATOR...], with WINEPREFIX and TMPDIR set" >&2
+    echo "usage: wine-prefix.sh create|remove, with WINEPREFIX and TMPDIR set" >&2
     exit 2
 }
-if [ $# -lt 1 ] || [ -z "${WINEPREFIX:-}" ] || [ -z "${TMPDIR:-}" ]; then
+if [ $# -ne 1 ] || [ -z "${WINEPREFIX:-}" ] || [ -z "${TMPDIR:-}" ]; then
     usage
 fi
 action=$1
-shift
-wine=${*:-wine}
 # shellcheck source=wine-remove.sh
 . "$here/wine-remove.sh"
 # Taken first: should the owner go while the prefix is made, this one would be init.
@@ -63,17 +59,15 @@ create)
     # shellcheck disable=SC2016 # expanded by the watcher
     setsid sh -c "$carried"'
         owner=$1
-        shift
-        wine=$*
         trap "" HUP INT TERM
         while kill -0 "$owner" 2>/dev/null; do sleep 1; done
-        remove' sh "$owner" "$wine" </dev/null >/dev/null 2>&1 &
+        remove' sh "$owner" </dev/null >/dev/null 2>&1 &
     echo $! >"$WINEPREFIX/watcher"
     server -p >/dev/null 2>&1
     # No Mono or Gecko: nothing here needs them and they cannot be fetched.
     # The processes it starts stay with the server: none may hold CTest's output.
     # shellcheck disable=SC2086 # a list of words
-    if ! (clean_env "$home" WINEDLLOVERRIDES='mscoree,mshtml=' $as_user $wine wineboot --init) \
+    if ! (clean_env "$home" WINEDLLOVERRIDES='mscoree,mshtml=' $as_user wine wineboot --init) \
         </dev/null >"$WINEPREFIX/wineboot.log" 2>&1; then
         cat "$WINEPREFIX/wineboot.log" >&2
         exit 1

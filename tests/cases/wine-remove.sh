@@ -5,8 +5,8 @@
 # common.sh. Its watcher carries the text of both files with it, as the tree
 # they come from may be gone by the time it wakes (a checkout removed at once
 # after its run was cut short): so this needs nothing of the tree, and nothing
-# but WINEPREFIX and wine (the emulator, as wine-prefix.sh sets it) of its caller.
-# shellcheck disable=SC2154 # as_user, from common.sh; wine, from wine-prefix.sh
+# but WINEPREFIX of its caller.
+# shellcheck disable=SC2154 # as_user, from common.sh
 
 home=$WINEPREFIX/home
 
@@ -17,14 +17,9 @@ as_owner() {
     (clean_env "$home" $as_user "$@") </dev/null
 }
 
-# server ARG...: the prefix's Wine server, of the Wine that the cases run under.
+# server ARG...: the prefix's Wine server.
 server() {
-    if [ "$wine" = wine ]; then
-        as_owner wineserver "$@"
-    else
-        # shellcheck disable=SC2086 # a list of words
-        as_owner $wine --server "$@"
-    fi
+    as_owner wineserver "$@"
 }
 
 # stragglers: Wine's processes of this prefix, known by the WINEPREFIX they

@@ -41,8 +41,7 @@ EOF
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/testfile-mutants.XXXXXX")
 cleanup() {
     [ -z "${build:-}" ] || [ "$platform" != windows ] ||
-        ctest --test-dir "$build" -R '^wine-(prefix|root)-remove$' --fixture-exclude-setup wine-root \
-            >/dev/null 2>&1 || true
+        ctest --test-dir "$build" -R '^wine-prefix-remove$' >/dev/null 2>&1 || true
     rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -144,12 +143,10 @@ build=$scratch/source/build/$preset
     >"$scratch/configure.log" 2>&1 || { cat "$scratch/configure.log" >&2; echo "FAIL $preset: it does not configure" >&2; exit 1; }
 
 # Under Wine, one prefix serves every run, kept for as long as this script
-# lives; so does the root of another processor's Wine, when this build makes
-# its own (see tests/cases/wine-root.sh).
+# lives.
 fixtures=
 if [ "$platform" = windows ]; then
-    TESTFILE_WINE_OWNER=$$ ctest --test-dir "$build" -R '^wine-prefix-create$' --fixture-exclude-cleanup wine-root \
-        --output-on-failure >"$scratch/ctest.log" 2>&1 ||
+    TESTFILE_WINE_OWNER=$$ ctest --test-dir "$build" -R '^wine-prefix-create$' --output-on-failure >"$scratch/ctest.log" 2>&1 ||
         { cat "$scratch/ctest.log" >&2; echo "FAIL $preset: the harness is broken: no Wine prefix" >&2; exit 1; }
     fixtures="--fixture-exclude-any wine"
 fi
