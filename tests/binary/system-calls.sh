@@ -75,7 +75,7 @@ fi
 # is resolved against the working directory or the directory descriptor it
 # is given with. What breaks a promise is printed, a line each; the last line
 # is the figures.
-report=$(awk -v file="$scratch/run/test.txt" -v real="$physical/test.txt" \
+report=$(LC_ALL=C awk -v file="$scratch/run/test.txt" -v real="$physical/test.txt" \
     -v cwd="$physical" -v hex="$([ "${tracer##*/}" = strace ] && echo 1)" '
     function trim(s) { sub(/^ +/, "", s); sub(/ +$/, "", s); return s }
     # The arguments, split at the commas outside strings and brackets.
