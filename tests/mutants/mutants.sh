@@ -209,12 +209,8 @@ run_rows() {
 limits() {
     said=
     for row in "$@"; do
-        if [ "$row" = system-calls ]; then
-            [ -z "$checks" ] || return 0
-            said="$said
-    system-calls: this build has no system-call check"
-            continue
-        fi
+        # The system-call check is named only where the build has it.
+        [ "$row" != system-calls ] || return 0
         status=0
         # shellcheck disable=SC2086 # the emulator is a list of words
         why=$(sh "$root/tests/cases/case.sh" --limits "$row" "$platform" $emulator) || status=$?
@@ -239,6 +235,15 @@ while IFS='|' read -r name where catchers; do
         continue
         ;;
     esac
+    # A build without the system-call check leaves its faults to the rows.
+    if [ -z "$checks" ]; then
+        # shellcheck disable=SC2086 # a list of rows
+        catchers=$(printf '%s\n' $catchers | grep -vx system-calls | paste -sd' ') || true
+        if [ -z "$catchers" ]; then
+            echo "$preset, $name: cannot show here, as this build has no system-call check"
+            continue
+        fi
+    fi
     # shellcheck disable=SC2086 # a list of rows
     excused=$(limits $catchers) || exit 1
     if [ -n "$excused" ]; then
