@@ -221,6 +221,9 @@ report=$(LC_ALL=C awk -v file="$scratch/run/test.txt" -v real="$physical/test.tx
                 } else chunk = ""
                 if (length(chunk) >= 2 * result) shown = shown substr(chunk, 1, 2 * result)
                 else hidden = 1
+                # Bytes put at an offset need not come in order:
+                # their count and the file judge them.
+                if (name ~ /^pwrite/) hidden = 1
             }
         }
     }
