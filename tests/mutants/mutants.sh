@@ -9,6 +9,10 @@
 # reasons are printed. Each right program there is built and must pass every
 # row. Wherever a verdict goes wrong, the rows' output is printed.
 #
+# Beside the rows, a fault may name system-calls, the check of one traced run
+# (tests/binary/system-calls.sh), which a Linux build has; a right program
+# must pass it too wherever the build has it.
+#
 # usage: tests/mutants/mutants.sh PRESET      e.g. default, musl, windows, aarch64
 #
 # A row's exit status says how it ended (see the header of tests/cases/harness.sh):
@@ -77,7 +81,7 @@ while IFS='|' read -r head where catchers || [ -n "$head" ]; do
     elif [ "$kind" = fault ] && [ "$words" -eq 2 ] && [ -n "$catchers" ]; then
         case $catchers in *'|'*) bad "a fault line has three fields" ;; esac
         for row in $catchers; do
-            case " $rows " in *" $row "*) ;; *) bad "$name names the row $row, which tests/cases/cases.txt lacks" ;; esac
+            case " $rows system-calls " in *" $row "*) ;; *) bad "$name names the row $row, which tests/cases/cases.txt lacks" ;; esac
         done
         faults="$faults${faults:+
 }$name|$where|$catchers"
@@ -151,6 +155,12 @@ if [ "$platform" = windows ]; then
     fixtures="--fixture-exclude-any wine"
 fi
 
+# The binary check that judges a traced run, where the build has it.
+checks=
+if ctest --test-dir "$build" -N -R '^system-calls$' 2>/dev/null | grep -qx 'Total Tests: 1'; then
+    checks="system-calls"
+fi
+
 # apply NAME: build the program from main.cpp as NAME's diff leaves it.
 apply() {
     cp "$scratch/programs/$1.cpp" "$scratch/source/src/main.cpp"
@@ -169,7 +179,7 @@ run_rows() {
     rm -rf "$statuses"
     mkdir "$statuses"
     # shellcheck disable=SC2086 # a list of names
-    [ $# -gt 0 ] || set -- $rows
+    [ $# -gt 0 ] || set -- $rows $checks
     # shellcheck disable=SC2086 # a list of options
     TESTFILE_STATUS_DIR=$statuses ctest --test-dir "$build" -j4 --output-on-failure $fixtures \
         -R "^($(printf '%s\n' "$@" | paste -sd'|'))\$" >"$scratch/ctest.log" 2>&1 || true
@@ -196,6 +206,8 @@ run_rows() {
 limits() {
     said=
     for row in "$@"; do
+        # The system-call check is named only where the build has it.
+        [ "$row" != system-calls ] || return 0
         status=0
         # shellcheck disable=SC2086 # the emulator is a list of words
         why=$(sh "$root/tests/cases/case.sh" --limits "$row" "$platform" $emulator) || status=$?
@@ -220,6 +232,15 @@ while IFS='|' read -r name where catchers; do
         continue
         ;;
     esac
+    # A build without the system-call check leaves its faults to the rows.
+    if [ -z "$checks" ]; then
+        # shellcheck disable=SC2086 # a list of rows
+        catchers=$(printf '%s\n' $catchers | grep -vx system-calls | paste -sd' ') || true
+        if [ -z "$catchers" ]; then
+            echo "$preset, $name: cannot show here, as this build has no system-call check"
+            continue
+        fi
+    fi
     # shellcheck disable=SC2086 # a list of rows
     excused=$(limits $catchers) || exit 1
     if [ -n "$excused" ]; then
