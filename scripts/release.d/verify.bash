@@ -2,16 +2,20 @@
 # SPDX-FileCopyrightText: 2026 the testfile authors
 # SPDX-License-Identifier: MIT
 # The --verify mode of scripts/release, which sources this file: a stranger's
-# check of a release downloaded into a directory, before the rebuild (its
-# signature, its checksums, how this machine's packages differ from its
-# BUILDINFO) and after it (every file the same, bit for bit).
+# check of a release downloaded into a directory, before the rebuild (how this
+# machine's packages differ from its BUILDINFO) and after it (every file the
+# same, bit for bit). scripts/release has checked the download's signature
+# with --key's key and its checksums before it sourced this file.
 #
 # Its messages, on standard error, are for people. Its verdict is the exit
 # status (0 when every file is the same, 1 when one differs or a check
-# failed), and for programs it prints on standard output lines that begin
-# "verify: ", one fact each:
-#   verify: signed | verify: unsigned
-#       SHA256SUMS verifies with minisign.pub's key, or has no signature
+# failed), and for programs --verify prints on standard output lines that
+# begin "verify: ", one fact each:
+#   verify: signed KEYID | verify: unchecked
+#       the first line, scripts/release's own: SHA256SUMS.minisig verifies
+#       with --key's key, whose ID is KEYID; or there was no --key, so nothing
+#       says who made the files (a signature that fails --key's key stops
+#       verify before this line, with no "verify: " line at all)
 #   verify: tool-difference NAME RELEASE HERE
 #       a package of Installed-Build-Depends (NAME as Debian gives it, with
 #       ":ARCHITECTURE" for a foreign one) at another version, "-" on the
@@ -28,22 +32,9 @@
 # which scripts/release sets before it sources this file.
 # shellcheck disable=SC2154 # release
 
-# verify_downloaded DIR: the release in DIR as downloaded: SHA256SUMS signed
-# with minisign.pub's key (or said to be unsigned), the files that it lists
-# whole, and how this machine's packages differ from those of DIR/BUILDINFO.
+# verify_downloaded DIR: how this machine's packages differ from those of
+# DIR/BUILDINFO, the release in DIR as downloaded.
 verify_downloaded() {
-    echo "--- checking $1 as downloaded" >&2
-    if [ -e "$1/SHA256SUMS.minisig" ]; then
-        minisign -V -q -p "${release[root]}/minisign.pub" -m "$1/SHA256SUMS" ||
-            fail "SHA256SUMS in $1 does not verify with minisign.pub: it is not the release's"
-        echo "SHA256SUMS: signed with the key in minisign.pub" >&2
-        echo "verify: signed"
-    else
-        echo "SHA256SUMS: unsigned (no SHA256SUMS.minisig)" >&2
-        echo "verify: unsigned"
-    fi
-    (cd "$1" && sha256sum --quiet -c SHA256SUMS --ignore-missing) ||
-        fail "files in $1 do not match its SHA256SUMS"
     echo "--- this machine's packages against $1/BUILDINFO" >&2
     # This machine's, resolved by dpkg from the tools that the release names,
     # as the release's were.

@@ -31,48 +31,12 @@ contents() {
     (cd "$1" && find . -mindepth 1 -printf '%P\n' | sort | tr '\n' ' ')
 }
 
-# dpkg_changes COMMAND...: COMMAND, which installs or removes a package, holding
-# the lock that TESTFILE_DPKG_LOCK names when the driver runs parts side by
-# side: dpkg refuses to start while another dpkg runs, rather than wait.
-dpkg_changes() {
-    if [ -n "${TESTFILE_DPKG_LOCK:-}" ]; then
-        flock "$TESTFILE_DPKG_LOCK" "$@"
-    else
-        "$@"
-    fi
-}
-
 # use_wine EMULATOR: sets emulator (and emulator_args, what
 # tests/cases/wine-prefix.sh is given) to the command that runs the Wine of a
-# preset whose emulator is EMULATOR: wine as it is; tests/cases/wine-arm64.sh
-# as its copy beside an arm64 root, TESTFILE_WINE_ROOT's when the run has
-# made one, else one that tests/cases/wine-root.sh makes, once for the part,
-# which calls remove_wine_root as it ends. A preset with no emulator fails.
-wine_root=''
+# preset whose emulator is EMULATOR. A preset with no emulator fails.
 # shellcheck disable=SC2034 # emulator and emulator_args are the part's
 use_wine() {
     [ "$1" != - ] || fail "a Windows build's preset names no emulator: its program cannot run under its Wine"
-    emulator_args=()
-    case ${1##*/} in
-    wine-arm64.sh)
-        if [ -n "${TESTFILE_WINE_ROOT:-}" ]; then
-            emulator=$TESTFILE_WINE_ROOT/wine-arm64.sh
-            emulator_args=("$emulator")
-            return
-        fi
-        if [ -z "$wine_root" ]; then
-            wine_root=$(mktemp -d "${TMPDIR:-/tmp}/testfile-wine-root.XXXXXX")
-            TESTFILE_WINE_OWNER=$$ sh "$root/tests/cases/wine-root.sh" create "$wine_root" || fail "tests/cases/wine-root.sh create"
-        fi
-        emulator=$wine_root/wine-arm64.sh
-        emulator_args=("$emulator")
-        ;;
-    *) emulator=$1 ;;
-    esac
-}
-
-# remove_wine_root: takes away the arm64 root that use_wine made, if any.
-remove_wine_root() {
-    [ -z "$wine_root" ] || sh "$root/tests/cases/wine-root.sh" remove "$wine_root" || true
-    wine_root=''
+    emulator=$1
+    emulator_args=("$1")
 }
