@@ -30,13 +30,3 @@ shipped() {
 contents() {
     (cd "$1" && find . -mindepth 1 -printf '%P\n' | sort | tr '\n' ' ')
 }
-
-# use_wine EMULATOR: sets emulator (and emulator_args, what
-# tests/cases/wine-prefix.sh is given) to the command that runs the Wine of a
-# preset whose emulator is EMULATOR. A preset with no emulator fails.
-# shellcheck disable=SC2034 # emulator and emulator_args are the part's
-use_wine() {
-    [ "$1" != - ] || fail "a Windows build's preset names no emulator: its program cannot run under its Wine"
-    emulator=$1
-    emulator_args=("$1")
-}
