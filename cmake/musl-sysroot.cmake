@@ -9,31 +9,38 @@
 # SHA-256 of the lock are taken: from the directory TESTFILE_DEB_CACHE names when
 # it holds that .deb (no network needed), else downloaded with
 # scripts/download-deb.sh, which checks no hash: the check is here, for every
-# .deb however it came. For an architecture whose lock line says "built",
-# Debian has no musl-dev: cmake/musl-source.cmake builds it here from Debian's
-# musl source package, and the .deb it makes must be the lock's too. A .deb
-# that is not the lock's stops configuring, naming both hashes. When DIR
-# already holds the lock's .deb and its sysroot, nothing is done.
+# .deb however it came. A .deb that is not the lock's stops configuring,
+# naming both hashes. When DIR already holds the lock's .deb and its sysroot,
+# nothing is done.
 include(${CMAKE_CURRENT_LIST_DIR}/packages.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/musl-source.cmake)
+
+# testfile_cache_store(FILE CACHE): FILE copied into the directory CACHE, under
+# a hidden name of this build tree's first and then renamed, so that builds
+# sharing the directory side by side never see half a file.
+function(testfile_cache_store file cache)
+  get_filename_component(name ${file} NAME)
+  string(MD5 tag "${CMAKE_BINARY_DIR}")
+  file(MAKE_DIRECTORY ${cache})
+  file(COPY_FILE ${file} ${cache}/.${name}.${tag})
+  file(RENAME ${cache}/.${name}.${tag} ${cache}/${name})
+endfunction()
 
 function(testfile_musl_sysroot dir)
   testfile_program(TESTFILE_DPKG_DEB dpkg-deb "unpacking musl-dev")
   set(lock ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/musl-dev.lock)
-  file(STRINGS ${lock} locked REGEX "^(deb|built) ${TESTFILE_DEBIAN_ARCH} ")
-  if(NOT locked MATCHES "^(deb|built) [^ ]+ ([^ ]+) ([0-9a-f]+)$")
+  file(STRINGS ${lock} locked REGEX "^deb ${TESTFILE_DEBIAN_ARCH} ")
+  if(NOT locked MATCHES "^deb [^ ]+ ([^ ]+) ([0-9a-f]+)$")
     message(FATAL_ERROR "${lock} names no musl-dev for ${TESTFILE_DEBIAN_ARCH}: "
       "run scripts/update-lock, and commit the lock")
   endif()
-  set(kind ${CMAKE_MATCH_1})
-  set(version ${CMAKE_MATCH_2})
-  set(sha256 ${CMAKE_MATCH_3})
+  set(version ${CMAKE_MATCH_1})
+  set(sha256 ${CMAKE_MATCH_2})
   string(REPLACE ":" "%3a" deb_version ${version})
   set(deb_name musl-dev_${deb_version}_${TESTFILE_DEBIAN_ARCH}.deb)
 
   set(deb ${dir}/${deb_name})
   if(EXISTS ${deb} AND EXISTS ${dir}/sysroot/usr/lib/libc.a)
-    testfile_sha256(${deb} sum)
+    file(SHA256 ${deb} sum)
     if(sum STREQUAL sha256)
       return()
     endif()
@@ -41,9 +48,7 @@ function(testfile_musl_sysroot dir)
   file(REMOVE_RECURSE ${dir})
   file(MAKE_DIRECTORY ${dir})
   set(cache "$ENV{TESTFILE_DEB_CACHE}")
-  if(kind STREQUAL "built")
-    testfile_musl_dev_from_source(${lock} ${version} ${dir})
-  elseif(cache AND EXISTS ${cache}/${deb_name})
+  if(cache AND EXISTS ${cache}/${deb_name})
     set(from "${cache}/${deb_name}")
     file(COPY ${from} DESTINATION ${dir})
   else()
@@ -68,11 +73,8 @@ function(testfile_musl_sysroot dir)
   if(NOT EXISTS ${deb})
     message(FATAL_ERROR "${from} left no ${deb_name}")
   endif()
-  testfile_sha256(${deb} sum)
-  if(kind STREQUAL "built")
-    # Kept for the next build too, once it is the lock's.
-    testfile_check_built(${deb} ${sha256} ${lock} "${from}" "the cross compiler, debhelper, dpkg-dev")
-  elseif(NOT sum STREQUAL sha256)
+  file(SHA256 ${deb} sum)
+  if(NOT sum STREQUAL sha256)
     file(REMOVE ${deb})
     message(FATAL_ERROR "${deb_name} from ${from} has SHA-256 ${sum}, but ${lock} says ${sha256}: "
       "refusing it. If that file is damaged or not Debian's, remove it. If Debian now "

@@ -1,28 +1,20 @@
 #!/bin/sh
 # SPDX-FileCopyrightText: 2026 the testfile authors
 # SPDX-License-Identifier: MIT
-# Downloads one Debian package with apt-get into DIR, or with --source the
-# files of one source package (its .dsc and the files that it names): that
-# VERSION, or without one the version apt offers now. As root, apt drops to
-# its own user (_apt) for the download only when that user may write where
-# the file goes. So the download happens in a fresh directory that _apt owns,
-# and a run that apt would make as root is refused rather than let through.
+# Downloads one Debian package, at the version named, with apt-get into DIR. As
+# root, apt drops to its own user (_apt) for the download only when that user
+# may write where the file goes. So the download happens in a fresh directory
+# that _apt owns, and a run that apt would make as root is refused rather
+# than let through.
 #
 # usage: sh scripts/download-deb.sh PACKAGE:ARCH=VERSION DIR
-#        sh scripts/download-deb.sh --source PACKAGE[=VERSION] DIR
 #
-# Exits 0 with the .deb (or the source files) in DIR; otherwise 1, with apt's
-# reason on standard error, first saying what kind of failure it is: the
-# archive could not be reached, or it does not serve that version.
+# Exits 0 with the .deb in DIR; otherwise 1, with apt's reason on standard
+# error, first saying what kind of failure it is: the archive could not be
+# reached, or it does not serve that version.
 
 set -eu
-usage="usage: sh scripts/download-deb.sh PACKAGE:ARCH=VERSION DIR, or --source PACKAGE[=VERSION] DIR"
-download="download"
-if [ "${1:-}" = --source ]; then
-    download="source --download-only"
-    shift
-fi
-[ $# -eq 2 ] || { echo "$usage" >&2; exit 2; }
+[ $# -eq 2 ] || { echo "usage: sh scripts/download-deb.sh PACKAGE:ARCH=VERSION DIR" >&2; exit 2; }
 want=$1 dir=$2
 
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/testfile-download.XXXXXX")
@@ -36,8 +28,7 @@ if [ "$(id -u)" -eq 0 ]; then
     }
 fi
 status=0
-# shellcheck disable=SC2086 # the words of the apt-get command
-said=$(cd "$workdir" && apt-get -q $download "$want" 2>&1) || status=$?
+said=$(cd "$workdir" && apt-get -q download "$want" 2>&1) || status=$?
 case $said in
 *unsandboxed*)
     printf '%s\n%s\n' "apt-get downloaded $want as root, not as its user _apt, which cannot reach $workdir: refusing it" "$said" >&2
@@ -53,11 +44,6 @@ if [ "$status" -ne 0 ]; then
     esac
     exit 1
 fi
-if [ "$download" = download ]; then
-    set -- "$workdir"/*.deb
-else
-    set -- "$workdir"/*.dsc
-    [ -f "$1" ] && set -- "$workdir"/*
-fi
-[ -f "$1" ] || { printf '%s\n%s\n' "apt-get $download $want left no ${download%% *} files:" "$said" >&2; exit 1; }
+set -- "$workdir"/*.deb
+[ -f "$1" ] || { printf '%s\n%s\n' "apt-get download $want left no .deb:" "$said" >&2; exit 1; }
 mv "$@" "$dir/"

@@ -28,12 +28,10 @@ missing() {
 }
 
 # unknown_architectures: the Debian architectures of the presets, whose
-# musl-dev the Linux builds download, that dpkg does not know, a line for each. A
-# preset whose musl is built here from source downloads no musl-dev.
+# musl-dev the Linux builds download, that dpkg does not know, a line for each.
 unknown_architectures() {
     known=" $(dpkg --print-architecture) $(dpkg --print-foreign-architectures | tr '\n' ' ') "
-    cmake -P "$ROOT/cmake/presets.cmake" arch musl | while read -r arch musl; do
-        [ "$musl" != built ] || continue
+    cmake -P "$ROOT/cmake/presets.cmake" arch | while read -r arch; do
         case $known in
         *" $arch "*) ;;
         *) [ "$arch" = - ] || printf '%s\n' "$arch" ;;

@@ -88,7 +88,7 @@ packages it was built with carry them.
 
 EOF
     if [ "$1" = linux ]; then
-        notice "$(deb_source "$(musl_deb "$3")" | cut -d' ' -f1)" "$(musl_said "$3")" \
+        notice "$(deb_source "$(musl_deb "$3")" | cut -d' ' -f1)" "$(musl_package "$3")" \
             "$(cat "$3/unpacked/usr/share/doc/musl-dev/copyright")"
     else
         runtime=$("$2" -print-file-name=libmsvcrt.a)
@@ -135,7 +135,7 @@ EOF
     cat <<EOF
 License: $own and $musl and $gcc
 Comment: The program is testfile's own code ($own), linked statically with
- musl, the C library ($musl; from the Debian package $(musl_said "$2")),
+ musl, the C library ($musl; from the Debian package $(musl_package "$2")),
  and GCC's start files and runtime library (GPL-3+ with the GCC runtime
  library exception; from the Debian package
  $(package_of "$libgcc")).

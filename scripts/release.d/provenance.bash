@@ -158,40 +158,12 @@ musl_package() {
     dpkg-deb -f "$(musl_deb "$1")" Package Architecture Version | cut -d' ' -f2 | paste -sd' '
 }
 
-# musl_origin MUSL-DIR: for a musl-dev that cmake/musl-source.cmake built
-# here, whose source files it keeps in MUSL-DIR/source, what it was built
-# from, on one line; nothing for one downloaded from Debian.
-musl_origin() {
-    [ -d "$1/source" ] || return 0
-    echo "built here by scripts/build-musl-dev.sh from Debian's musl source package: $(source_files "$1/source")"
-}
-
-# source_files DIR: each file of DIR, a source package's, with its SHA-256, on one line.
-source_files() {
-    local file said=
-    for file in "$1"/*; do
-        said="$said${said:+, }${file##*/} (SHA-256 $(sha256sum <"$file" | cut -d' ' -f1))"
-    done
-    echo "$said"
-}
-
 # musl_record MUSL-DIR: the musl-dev .deb in MUSL-DIR, its SHA-256 (the lock's)
 # and where it came from, on one line.
 musl_record() {
-    local deb origin
+    local deb
     deb=$(musl_deb "$1")
-    origin=$(musl_origin "$1")
-    [ -n "$origin" ] || origin="Debian's package, downloaded"
-    echo "${deb##*/} (SHA-256 $(sha256sum <"$deb" | cut -d' ' -f1)), $origin"
-}
-
-# musl_said MUSL-DIR: the musl-dev in MUSL-DIR, as the notices name it.
-musl_said() {
-    if [ -d "$1/source" ]; then
-        echo "$(musl_package "$1"), built here from Debian's musl source package"
-    else
-        musl_package "$1"
-    fi
+    echo "${deb##*/} (SHA-256 $(sha256sum <"$deb" | cut -d' ' -f1)), Debian's package, downloaded"
 }
 
 # cache_value PRESET NAME: the value of NAME in the build's CMakeCache.txt.

@@ -35,23 +35,19 @@ linked() {
     awk -f "${release[root]}/scripts/release.d/linked.awk" "$1" | sort
 }
 
-# components PRESET PROGRAM BUILT-DIR: one line for each component linked into
-# the program, as "name|package|architecture|version|source|source-version|licence|files|origin",
-# origin saying what a component built here was built from (else empty).
-# BUILT-DIR, when given, holds what the build built here from Debian's
-# source: a musl-dev.
+# components PRESET PROGRAM [MUSL-DIR]: one line for each component linked
+# into the program, as "name|package|architecture|version|source|source-version|licence|files".
+# MUSL-DIR, for a Linux build, holds the musl-dev that it unpacked.
 components() {
-    local map taken file key name package source built
-    declare -A files=() what=() origin=()
+    local map taken file key name package source
+    declare -A files=() what=()
     map=$(link_map "$1" "$2")
     taken=$(linked "$map")
     while read -r file; do
         if [ -n "${3:-}" ] && [[ $(readlink -f "$file") == "$(readlink -f "$3")"/* ]]; then
             package=$(musl_package "$3")
             source=$(deb_source "$(musl_deb "$3")")
-            built=$(musl_origin "$3")
         else
-            built=
             package=$(package_of "$file")
             source=$(source_of "$file")
         fi
@@ -62,11 +58,10 @@ components() {
         esac
         key="$name|${package// /|}|${source// /|}|$(licence spdx "${source%% *}")"
         what[$key]=1
-        origin[$key]=$built
         files[$key]="${files[$key]:-}${files[$key]:+ }${file##*/}"
     done <<<"$taken"
     [ ${#what[@]} -gt 0 ] || fail "$1: the link map names no input"
-    for key in "${!what[@]}"; do echo "$key|${files[$key]}|${origin[$key]}"; done | sort
+    for key in "${!what[@]}"; do echo "$key|${files[$key]}"; done | sort
 }
 
 # sbom TABLE: the SPDX 2.3 document of the programs and what they hold. TABLE

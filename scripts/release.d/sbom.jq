@@ -11,10 +11,10 @@
 def id: gsub("[^A-Za-z0-9.-]"; "-");
 [split("\n")[] | select(length > 0) | split("|")
  | {archive: .[0], file: .[1], sha256: .[2], sha1: .[3], name: .[4], package: .[5],
-    arch: .[6], pkgversion: .[7], source: .[8], srcversion: .[9], licence: .[10], files: .[11], origin: (.[12] // "")}]
+    arch: .[6], pkgversion: .[7], source: .[8], srcversion: .[9], licence: .[10], files: .[11]}]
 | . as $rows
 | ($rows | map(.archive) | unique) as $programs
-| ($rows | map({name, package, arch, pkgversion, source, srcversion, licence, files, origin}) | unique) as $parts
+| ($rows | map({name, package, arch, pkgversion, source, srcversion, licence, files}) | unique) as $parts
 | ($parts | map(select(.source == "mingw-w64") | .package) | unique) as $runtimes
 | {
     spdxVersion: "SPDX-2.3",
@@ -53,14 +53,13 @@ def id: gsub("[^A-Za-z0-9.-]"; "-");
         supplier: "Organization: Debian",
         downloadLocation: "NOASSERTION",
         filesAnalyzed: false,
-        sourceInfo: ("Debian source package " + .source + " " + .srcversion + "; binary package " + .package + " " + .pkgversion + " (" + .arch + "); linked: " + .files + (if .origin == "" then "" else "; " + .origin end)),
+        sourceInfo: ("Debian source package " + .source + " " + .srcversion + "; binary package " + .package + " " + .pkgversion + " (" + .arch + "); linked: " + .files),
         licenseDeclared: .licence,
         licenseConcluded: .licence,
         copyrightText: "NOASSERTION",
         primaryPackagePurpose: "LIBRARY",
         externalRefs: [{referenceCategory: "PACKAGE-MANAGER", referenceType: "purl",
-          referenceLocator: (if .origin == "" then "pkg:deb/debian/" + .package + "@" + (.pkgversion | @uri) + "?arch=" + .arch + "&upstream=" + .source
-            else "pkg:deb/debian/" + .source + "@" + (.srcversion | @uri) + "?arch=source" end)}]
+          referenceLocator: ("pkg:deb/debian/" + .package + "@" + (.pkgversion | @uri) + "?arch=" + .arch + "&upstream=" + .source)}]
       }]),
     relationships: (
       [$programs[] | {spdxElementId: "SPDXRef-DOCUMENT", relationshipType: "DESCRIBES", relatedSpdxElement: ("SPDXRef-Program-" + id)}]

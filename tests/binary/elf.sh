@@ -34,11 +34,11 @@ for name in Machine Class Data; do
 done
 
 # Where the ELF attributes name an instruction set (ARM's Tag_CPU_arch,
-# RISC-V's Tag_RISCV_arch, MIPS's ISA), the program's is musl's: one built for
+# MIPS's ISA), the program's is musl's: one built for
 # a newer processor would not run on the older machines that its musl serves
 # (armel's ARMv5), and qemu-user, which emulates the newest, would not show it.
 isa() {
-    "$readelf" -A "$1" 2>/dev/null | sed -n 's/^ *\(Tag_CPU_arch\|Tag_RISCV_arch\|ISA\): *//p'
+    "$readelf" -A "$1" 2>/dev/null | sed -n 's/^ *\(Tag_CPU_arch\|ISA\): *//p'
 }
 musl_isa=$(isa "$crt1")
 [ "$(isa "$program")" = "$musl_isa" ] || problems="$problems instruction set is [$(isa "$program")], musl's start file has [$musl_isa];"
