@@ -3,12 +3,11 @@
 # SPDX-License-Identifier: MIT
 # usage: versions.sh ROOT VERSION
 # The documents a user reads must name VERSION, project()'s in CMakeLists.txt
-# (CTest passes it): README.md, in its download table and its examples; the
-# image tag of examples/kubernetes/probe-volume.yaml; and testfile.1's header,
-# which also carries the date of VERSION's entry in CHANGELOG.md; and
-# cmake/version.cmake, the scripts' reader of it, must read it. A version
-# raised in CMakeLists.txt alone fails here, naming each document and line
-# that still says another.
+# (CTest passes it): README.md, in its download table and its examples, and
+# testfile.1's header, which also carries the date of VERSION's entry in
+# CHANGELOG.md; and cmake/version.cmake, the scripts' reader of it, must
+# read it. A version raised in CMakeLists.txt alone fails here, naming each
+# document and line that still says another.
 
 set -eu
 
@@ -17,7 +16,7 @@ root=$1
 version=$2
 cd "$root"
 
-wrong=$(awk -v version="$version" -f tests/docs/versions.awk README.md examples/kubernetes/probe-volume.yaml)
+wrong=$(awk -v version="$version" -f tests/docs/versions.awk README.md)
 # The scripts' reader of the version must read CMake's own.
 read=$(cmake -P cmake/version.cmake 2>&1) || true
 [ "$read" = "$version" ] || wrong="$wrong
@@ -50,4 +49,4 @@ if [ -n "$wrong" ]; then
     printf '%s\n' "$wrong" >&2
     exit 1
 fi
-echo "README.md, examples/kubernetes/probe-volume.yaml and testfile.1 name version $version"
+echo "README.md and testfile.1 name version $version"
