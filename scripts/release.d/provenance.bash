@@ -170,13 +170,32 @@ cache_value() {
     cmake -N -LA "build/$1" 2>/dev/null | sed -n "s/^$2:[A-Z]*=//p"
 }
 
+# ask_toolchains PRESET: the query, made before the build is configured, that
+# has CMake's file API write its toolchains reply into the build tree
+# (cmake-file-api(7)), which compiler_of reads.
+ask_toolchains() {
+    mkdir -p "build/$1/.cmake/api/v1/query"
+    : >"build/$1/.cmake/api/v1/query/toolchains-v1"
+}
+
 # compiler_of PRESET LANG: the compiler of LANG (CXX, RC) that the build found,
-# as CMake recorded it; a toolchain file's choice is not in the cache.
+# as the file API's toolchains reply names it; a toolchain file's choice is
+# not in the cache.
 compiler_of() {
-    local record
-    record=$(find "build/$1/CMakeFiles" -maxdepth 2 -name "CMake${2}Compiler.cmake" | head -n1)
-    [ -n "$record" ] || fail "$1: CMake recorded no $2 compiler"
-    sed -n "s/^set(CMAKE_${2}_COMPILER \"\\(.*\\)\")\$/\\1/p" "$record"
+    local reply=build/$1/.cmake/api/v1/reply index toolchains compiler
+    index=$(find "$reply" -maxdepth 1 -name 'index-*.json' 2>/dev/null | sort | tail -n1)
+    [ -n "$index" ] || fail "$1: CMake wrote no file API reply in $reply"
+    toolchains=$(jq -r '.reply["toolchains-v1"].jsonFile // empty' "$index")
+    [ -n "$toolchains" ] || fail "$1: CMake's reply $index has no toolchains"
+    compiler=$(jq -r --arg language "$2" '.toolchains[] | select(.language == $language) | .compiler.path // empty' "$reply/$toolchains")
+    [ -n "$compiler" ] || fail "$1: CMake found no $2 compiler"
+    echo "$compiler"
+}
+
+# words VALUE: the words of VALUE, a flags value of the cache, a line each, as
+# separate_arguments splits a command line (see words.cmake).
+words() {
+    cmake -D "WORDS=$1" -P "${release[root]}/scripts/release.d/words.cmake"
 }
 
 # buildinfo PACKAGES PREPROCESSORS MUSL-DEBS FILE...: BUILDINFO, Debian's

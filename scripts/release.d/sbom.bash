@@ -9,24 +9,13 @@
 # release, which scripts/release sets before it sources this file.
 # shellcheck disable=SC2154 # release
 
-# link_map PRESET PROGRAM: the link map of the build's program: its link run
-# again with a map into the stage, which must give the same bytes.
+# link_map PRESET: the link map that the build's own link wrote, as its preset
+# asks (TESTFILE_LINK_MAP in CMakeLists.txt): the map of the very program
+# that ships, so no second link is needed to learn what it holds.
 link_map() {
-    local dir=${release[stage]}/relink-$1 line ran=no
-    mkdir "$dir"
-    while IFS= read -r line; do
-        case $line in
-        *" -o $2 "* | *" -o $2")
-            line=${line/ -o $2/ -o $dir/$2 -Wl,-Map=$dir/map}
-            # As make runs it.
-            (cd "build/$1" && sh -c "$line") || fail "$1: the link again, with a map, failed: $line"
-            ran=yes
-            ;;
-        esac
-    done <"build/$1/CMakeFiles/testfile.dir/link.txt"
-    [ "$ran" = yes ] || fail "$1: no link of $2 in its link.txt"
-    cmp -s "$dir/$2" "build/$1/$2" || fail "$1: the link with a map gave other bytes than the build's"
-    echo "$dir/map"
+    local map=${release[root]}/build/$1/testfile.map
+    [ -s "$map" ] || fail "$1: its link wrote no map ($map): the preset must set TESTFILE_LINK_MAP"
+    echo "$map"
 }
 
 # linked MAP: each file from outside the build that the link took (see
@@ -35,18 +24,18 @@ linked() {
     awk -f "${release[root]}/scripts/release.d/linked.awk" "$1" | sort
 }
 
-# components PRESET PROGRAM [MUSL-DIR]: one line for each component linked
-# into the program, as "name|package|architecture|version|source|source-version|licence|files".
+# components PRESET [MUSL-DIR]: one line for each component linked into the
+# build's program, as "name|package|architecture|version|source|source-version|licence|files".
 # MUSL-DIR, for a Linux build, holds the musl-dev that it unpacked.
 components() {
     local map taken file key name package source
     declare -A files=() what=()
-    map=$(link_map "$1" "$2")
+    map=$(link_map "$1")
     taken=$(linked "$map")
     while read -r file; do
-        if [ -n "${3:-}" ] && [[ $(readlink -f "$file") == "$(readlink -f "$3")"/* ]]; then
-            package=$(musl_package "$3")
-            source=$(deb_source "$(musl_deb "$3")")
+        if [ -n "${2:-}" ] && [[ $(readlink -f "$file") == "$(readlink -f "$2")"/* ]]; then
+            package=$(musl_package "$2")
+            source=$(deb_source "$(musl_deb "$2")")
         else
             package=$(package_of "$file")
             source=$(source_of "$file")
