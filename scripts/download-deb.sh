@@ -17,12 +17,22 @@ set -eu
 [ $# -eq 2 ] || { echo "usage: sh scripts/download-deb.sh PACKAGE:ARCH=VERSION DIR" >&2; exit 2; }
 want=$1 dir=$2
 
-workdir=$(mktemp -d "${TMPDIR:-/tmp}/testfile-download.XXXXXX")
+# The download's own directory sits in DIR, in the build tree, where a run
+# killed at any moment leaves nothing outside it. As root, apt's user must
+# reach it there; when DIR is closed to that user (a tree under a home of mode
+# 700), it sits in TMPDIR, removed however this script ends but by SIGKILL.
+workdir=$(mktemp -d "$dir/testfile-download.XXXXXX")
 trap 'rm -rf "$workdir"' EXIT
-trap 'exit 1' HUP INT TERM
-if [ "$(id -u)" -eq 0 ]; then
+trap 'exit 1' HUP INT TERM PIPE
+# apt_can_write: apt's user _apt, which it owns, may write in workdir.
+apt_can_write() {
     chown _apt "$workdir" || { echo "cannot hand $workdir to apt's user _apt" >&2; exit 1; }
-    setpriv --reuid=_apt --regid="$(id -g _apt)" --clear-groups test -w "$workdir" || {
+    setpriv --reuid=_apt --regid="$(id -g _apt)" --clear-groups test -w "$workdir"
+}
+if [ "$(id -u)" -eq 0 ] && ! apt_can_write; then
+    rm -rf "$workdir"
+    workdir=$(mktemp -d "${TMPDIR:-/tmp}/testfile-download.XXXXXX")
+    apt_can_write || {
         echo "apt-get would download $want as root: its user _apt cannot reach $workdir (is ${TMPDIR:-/tmp} or a directory above it closed to other users? name another TMPDIR)" >&2
         exit 1
     }

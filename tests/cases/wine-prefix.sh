@@ -54,15 +54,15 @@ create)
     [ -z "$as_user" ] || chown -R "$unprivileged" "$WINEPREFIX"
     # The watcher first, in a session of its own, so that neither a kill of
     # this script nor of its process group keeps it from its work. It carries
-    # the removal as text, read now: the tree may be gone when it wakes.
+    # the removal as text, read now: the tree may be gone when it wakes. Its
+    # mark in its environment is how a removal knows it (wine-remove.sh).
     carried=$(cat "$here/common.sh" "$here/wine-remove.sh") || exit 1
     # shellcheck disable=SC2016 # expanded by the watcher
-    setsid sh -c "$carried"'
+    TESTFILE_WINE_WATCHER=$WINEPREFIX setsid sh -c "$carried"'
         owner=$1
         trap "" HUP INT TERM
         while kill -0 "$owner" 2>/dev/null; do sleep 1; done
         remove' sh "$owner" </dev/null >/dev/null 2>&1 &
-    echo $! >"$WINEPREFIX/watcher"
     server -p >/dev/null 2>&1
     # No Mono or Gecko: nothing here needs them and they cannot be fetched.
     # The processes it starts stay with the server: none may hold CTest's output.

@@ -36,10 +36,22 @@ stragglers() {
     done
 }
 
-# remove: the prefix, its server and all its programs, and last its watcher,
-# which does it all again should this be killed half-way.
+# watchers: the watchers of this prefix, known by the mark that each carries in
+# its environment (TESTFILE_WINE_WATCHER, the prefix), and only their shells,
+# not the sleep that each waits in. The caller carries no mark: a watcher
+# never lists itself or a subshell of its own.
+watchers() {
+    for process in /proc/[0-9]*; do
+        [ "$(cat "$process/comm" 2>/dev/null)" = sh ] || continue
+        tr '\0' '\n' 2>/dev/null <"$process/environ" | grep -qxF "TESTFILE_WINE_WATCHER=$WINEPREFIX" &&
+            printf '%s\n' "${process#/proc/}"
+    done
+}
+
+# remove: the prefix, its server and all its programs, and last its watchers,
+# which do it all again should this be killed half-way. A watcher that calls it
+# leaves the other watchers be: they find nothing left to do.
 remove() {
-    watcher=$(cat "$WINEPREFIX/watcher" 2>/dev/null || true)
     server -k || true
     # shellcheck disable=SC2046 # a list of process IDs
     kill -9 $(stragglers) 2>/dev/null || true
@@ -49,6 +61,8 @@ remove() {
         ! mountpoint -q "$point" 2>/dev/null || umount -l "$point"
     done
     rm -rf "$WINEPREFIX"
-    # Not when the watcher itself is the caller.
-    [ -z "$watcher" ] || [ "$watcher" = $$ ] || [ "$watcher" = "$PPID" ] || kill -KILL "$watcher" 2>/dev/null || true
+    if [ "${TESTFILE_WINE_WATCHER:-}" != "$WINEPREFIX" ]; then
+        # shellcheck disable=SC2046 # a list of process IDs
+        kill -KILL $(watchers) 2>/dev/null || true
+    fi
 }
