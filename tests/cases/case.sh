@@ -164,12 +164,17 @@ fi
 trap finish EXIT
 trap 'signalled=yes; exit 99' HUP INT TERM
 [ -z "$limit" ] || skip "$limit"
+case $expect in
+expect | "expect "*) ;;
+*) broken "read tests/cases/cases.txt: the expect column of $case_name does not start with expect" ;;
+esac
 
-# steps COLUMN: the commands of the given or the expect column, ";" between
-# two, each a word of tests/cases/vocabulary.sh or a plain command, split into words
-# (no quoting, no globs).
+# steps WORDS COLUMN: the commands of the given or the expect column, ";"
+# between two, split into words (no quoting, no globs). Each starts with one
+# of WORDS, the words that tests/cases/vocabulary.sh allows that column: any
+# other command is a mistake in the table, which would judge nothing.
 steps() {
-    rest=$1
+    allowed=$1 rest=$2
     while [ -n "$rest" ]; do
         step=${rest%%;*}
         case $rest in
@@ -180,7 +185,11 @@ steps() {
         # shellcheck disable=SC2086 # a command and its words
         set -- $step
         set +f
-        [ $# -eq 0 ] || "$@"
+        [ $# -gt 0 ] || continue
+        case " $allowed " in
+        *" $1 "*) "$@" ;;
+        *) broken "read tests/cases/cases.txt: $case_name names $1, which is not a word of its column" ;;
+        esac
     done
 }
 
@@ -209,7 +218,7 @@ esac
 one_run() {
     fresh_directory
     [ "$way" != fault ] || fault_given
-    steps "$given"
+    steps "$given_words" "$given"
     case $way in
     run | run_with_odd_arguments)
         set -f
@@ -224,11 +233,11 @@ one_run() {
         if [ "$1" = none ]; then
             expect 0 TEST
         else
-            steps "$expect"
+            steps "$expect_words" "$expect"
         fi
         printf 'ok: %s, exit status %s\n' "$context" "$status"
     else
-        steps "$expect"
+        steps "$expect_words" "$expect"
     fi
 }
 

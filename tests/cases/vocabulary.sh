@@ -6,6 +6,12 @@
 # after tests/cases/harness.sh.
 # shellcheck disable=SC2154,SC2034 # the settings of the runs, read in harness.sh
 
+# The words that each column may name. A given may also be one of the plain
+# commands mkdir, chmod, ln and truncate; an expect starts with expect.
+given_words="older_file put size_limit umask_of hold_stdin time_bound held_open stale_pwd \
+    deep_directory directory_named link_elsewhere someone_elses on_full_volume mkdir chmod ln truncate"
+expect_words="expect mode_is same_file holds still_link untouched"
+
 # takes WORD MIN MAX COUNT: WORD of the table is given COUNT words, and takes
 # MIN to MAX; any other number is a mistake in the table, and so the harness's.
 takes() {
