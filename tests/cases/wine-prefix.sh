@@ -63,15 +63,29 @@ create)
         trap "" HUP INT TERM
         while kill -0 "$owner" 2>/dev/null; do sleep 1; done
         remove' sh "$owner" </dev/null >/dev/null 2>&1 &
-    server -p >/dev/null 2>&1
-    # No Mono or Gecko: nothing here needs them and they cannot be fetched.
-    # The processes it starts stay with the server: none may hold CTest's output.
-    # shellcheck disable=SC2086 # a list of words
-    if ! (clean_env "$home" WINEDLLOVERRIDES='mscoree,mshtml=' $as_user wine wineboot --init) \
-        </dev/null >"$WINEPREFIX/wineboot.log" 2>&1; then
+    # Wine's first boot of a new prefix can fail on a busy machine, within a
+    # second: its log then ends in "could not load kernel32.dll". That is
+    # Wine's boot, before any case has run, so the prefix is made once more
+    # from nothing, and the first failure is still printed.
+    for try in 1 2; do
+        server -p >/dev/null 2>&1
+        # No Mono or Gecko: nothing here needs them and they cannot be fetched.
+        # The processes it starts stay with the server: none may hold CTest's output.
+        # shellcheck disable=SC2086 # a list of words
+        if (clean_env "$home" WINEDLLOVERRIDES='mscoree,mshtml=' $as_user wine wineboot --init) \
+            </dev/null >"$WINEPREFIX/wineboot.log" 2>&1; then
+            break
+        fi
+        echo "wine-prefix.sh: Wine's boot of $WINEPREFIX failed (try $try of 2):" >&2
         cat "$WINEPREFIX/wineboot.log" >&2
-        exit 1
-    fi
+        [ "$try" -eq 1 ] || exit 1
+        # Its server and programs go, and what it made; the watcher stays.
+        server -k || true
+        # shellcheck disable=SC2046 # a list of process IDs
+        kill -9 $(stragglers) 2>/dev/null || true
+        find "$WINEPREFIX" -mindepth 1 -maxdepth 1 ! -name tmp ! -name home -exec rm -rf {} +
+        find "$TMPDIR" "$home" -mindepth 1 -maxdepth 1 -exec rm -rf {} +
+    done
     ;;
 remove)
     remove
